@@ -1,0 +1,209 @@
+// The application log: rotation over starts, the exact line format, whole lines from two threads,
+// and lines lost without harm when they cannot be written.
+#include "log/CvnLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshFolder(const std::string& name) {
+    auto dir = fs::path(LW_TEST_TMP) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadText(file));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+const std::regex kLinePattern(R"((\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})   (.*))");
+
+} // namespace
+
+TEST(CvnLog, ElevenStartsKeepTheLastTenRuns) {
+    const auto folder = FreshFolder("log-eleven-starts") / "Log";
+    for (int run = 1; run <= 11; ++run) {
+        lw::StartAppLog(folder);
+        lw::AppLog().WriteLine("run " + std::to_string(run));
+    }
+    std::set<std::string> expected;
+    for (int n = 1; n <= 10; ++n)
+        expected.insert("log" + std::to_string(n) + ".txt");
+    EXPECT_EQ(FileNames(folder), expected);
+    // log1 is the newest run, log10 the oldest one held; run 1 is gone.
+    for (int n = 1; n <= 10; ++n) {
+        const auto lines = ReadLines(folder / ("log" + std::to_string(n) + ".txt"));
+        ASSERT_EQ(lines.size(), 1u) << "log" << n;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[0], match, kLinePattern)) << lines[0];
+        EXPECT_EQ(match[2], "run " + std::to_string(12 - n));
+    }
+}
+
+TEST(CvnLog, StartCreatesAnEmptyCurrentFile) {
+    const auto folder = FreshFolder("log-start-empty") / "nested" / "Log";
+    lw::StartAppLog(folder);
+    ASSERT_TRUE(fs::exists(folder / "log1.txt"));
+    EXPECT_EQ(fs::file_size(folder / "log1.txt"), 0u);
+    EXPECT_EQ(lw::AppLog().FileName(), folder / "log1.txt");
+}
+
+TEST(CvnLog, AHandOverStartMovesTheRunningInstancesLines) {
+    // The running instance keeps writing by path; a second start that only hands over its command
+    // line still rotates, so the earlier lines end up in log2.txt and new ones in a fresh log1.txt.
+    const auto folder = FreshFolder("log-hand-over");
+    lw::RotateLogFiles(folder);
+    lw::TCvnLog running(folder / "log1.txt");
+    running.WriteLine("before");
+    lw::RotateLogFiles(folder);
+    lw::TCvnLog secondStart(folder / "log1.txt");
+    running.WriteLine("after");
+    const auto older = ReadLines(folder / "log2.txt");
+    const auto current = ReadLines(folder / "log1.txt");
+    ASSERT_EQ(older.size(), 1u);
+    ASSERT_EQ(current.size(), 1u);
+    EXPECT_TRUE(older[0].ends_with("   before"));
+    EXPECT_TRUE(current[0].ends_with("   after"));
+}
+
+TEST(CvnLog, LineFormatIsStampThreeSpacesMessage) {
+    const auto folder = FreshFolder("log-line-format");
+    lw::TCvnLog log(folder / "log1.txt");
+    const std::time_t before = std::time(nullptr);
+    log.WriteLine("[Host]: Start Leafwright");
+    log.WriteLine("");
+    log.WriteLine("Seite \xC3\xBC ber 100%");
+    const std::time_t after = std::time(nullptr);
+
+    const std::string text = ReadText(folder / "log1.txt");
+    const auto lines = ReadLines(folder / "log1.txt");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+
+    const std::vector<std::string> messages = {"[Host]: Start Leafwright", "", "Seite \xC3\xBC ber 100%"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, kLinePattern)) << lines[i];
+        EXPECT_EQ(match[2], messages[i]);
+        bool stampInRange = false;
+        for (std::time_t t = before; t <= after; ++t)
+            stampInRange = stampInRange || match[1] == lw::FormatLogStamp(t);
+        EXPECT_TRUE(stampInRange) << match[1];
+    }
+    // The separator line is exactly the stamp and three spaces.
+    EXPECT_EQ(lines[1].size(), 19u + 3u);
+}
+
+TEST(CvnLog, StampIsLocalTimeWithFourDigitYear) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(lw::FormatLogStamp(0), "1970-01-01 00:00:00");
+    EXPECT_EQ(lw::FormatLogStamp(1'781'265'309), "2026-06-12 11:55:09");
+    // Local time: two hours east of UTC the last second of the year is already in the next one.
+    ::setenv("TZ", "UTC-2", 1);
+    ::tzset();
+    EXPECT_EQ(lw::FormatLogStamp(1'781'265'309), "2026-06-12 13:55:09");
+    EXPECT_EQ(lw::FormatLogStamp(1'798'761'598), "2027-01-01 01:59:58");
+    ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST(CvnLog, TwoThreadsWriteWholeLines) {
+    const auto folder = FreshFolder("log-two-threads");
+    lw::TCvnLog log(folder / "log1.txt");
+    constexpr int kLinesEach = 10'000;
+    auto writer = [&log](char name) {
+        for (int i = 0; i < kLinesEach; ++i)
+            log.WriteLine(std::string(1, name) + " " + std::to_string(i) + " " + std::string(40, name));
+    };
+    std::thread a(writer, 'a');
+    std::thread b(writer, 'b');
+    a.join();
+    b.join();
+
+    const auto lines = ReadLines(folder / "log1.txt");
+    ASSERT_EQ(lines.size(), 2u * kLinesEach);
+    int next[2] = {0, 0};
+    const std::regex message(R"(([ab]) (\d+) ([ab]{40}))");
+    for (const auto& line : lines) {
+        std::smatch whole, parts;
+        ASSERT_TRUE(std::regex_match(line, whole, kLinePattern)) << line;
+        const std::string text = whole[2];
+        ASSERT_TRUE(std::regex_match(text, parts, message)) << line;
+        const char name = parts[1].str()[0];
+        ASSERT_EQ(parts[3].str(), std::string(40, name)) << line;
+        // Each thread's lines appear in the order that thread wrote them.
+        ASSERT_EQ(std::stoi(parts[2]), next[name - 'a']++) << line;
+    }
+    EXPECT_EQ(next[0], kLinesEach);
+    EXPECT_EQ(next[1], kLinesEach);
+}
+
+TEST(CvnLog, UnwritableLinesAreLostWithoutStoppingTheCaller) {
+    const auto folder = FreshFolder("log-unwritable");
+    lw::TCvnLog notOpened;
+    EXPECT_NO_THROW(notOpened.WriteLine("lost"));
+
+    // The log folder vanishes after the log was opened.
+    lw::TCvnLog vanished(folder / "gone" / "log1.txt");
+    EXPECT_NO_THROW(vanished.WriteLine("lost"));
+    EXPECT_FALSE(fs::exists(folder / "gone"));
+
+    // The log path is taken by a folder.
+    fs::create_directories(folder / "log1.txt");
+    lw::TCvnLog blocked(folder / "log1.txt");
+    EXPECT_NO_THROW(blocked.WriteLine("lost"));
+    EXPECT_TRUE(fs::is_directory(folder / "log1.txt"));
+
+    // Writing goes on once the file can be written again.
+    fs::remove(folder / "log1.txt");
+    blocked.WriteLine("kept");
+    const auto lines = ReadLines(folder / "log1.txt");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with("   kept"));
+}
+
+TEST(CvnLog, RotationLeavesForeignFilesAndGapsAlone) {
+    const auto folder = FreshFolder("log-rotation-gaps");
+    for (const char* name : {"log1.txt", "log3.txt", "log10.txt", "notes.txt", "log11.txt"})
+        std::ofstream(folder / name) << name;
+    lw::RotateLogFiles(folder);
+    EXPECT_EQ(FileNames(folder),
+              (std::set<std::string>{"log2.txt", "log4.txt", "log11.txt", "notes.txt"}));
+    EXPECT_EQ(ReadText(folder / "log2.txt"), "log1.txt");
+    EXPECT_EQ(ReadText(folder / "log4.txt"), "log3.txt");
+    EXPECT_EQ(ReadText(folder / "log11.txt"), "log11.txt");
+}
