@@ -1,0 +1,105 @@
+// SWF tag records: short and long tag headers and the bodies of the tags the movie writer uses.
+#include "media/SWFTags.h"
+
+#include "media/ByteStream.h"
+#include "media/Endian.h"
+
+#include <string>
+
+namespace lw {
+
+void WriteTagHeader(std::vector<std::uint8_t>& out, TSwfTagCode code, std::uint32_t length,
+                    bool forceLong) {
+    const auto tag = static_cast<std::uint16_t>(static_cast<std::uint16_t>(code) << 6);
+    if (length <= kShortTagMax && !forceLong) {
+        PutLE16(out, static_cast<std::uint16_t>(tag | length));
+    } else {
+        PutLE16(out, static_cast<std::uint16_t>(tag | 0x3F));
+        PutLE32(out, length);
+    }
+}
+
+TSwfTagHeader ReadTagHeader(const std::uint8_t* data, std::size_t size, std::size_t offset) {
+    auto where = [&] { return " at offset " + std::to_string(offset); };
+    if (offset > size || size - offset < 2)
+        throw TReadError("tag header cut short" + where());
+    const std::uint16_t word = GetLE16(data + offset);
+    TSwfTagHeader header;
+    header.Code = static_cast<std::uint16_t>(word >> 6);
+    header.Length = word & 0x3Fu;
+    header.HeaderLength = 2;
+    if (header.Length == 0x3F) {
+        if (size - offset < 6)
+            throw TReadError("long tag header cut short" + where());
+        header.Length = GetLE32(data + offset + 2);
+        header.HeaderLength = 6;
+    }
+    if (size - offset - header.HeaderLength < header.Length)
+        throw TReadError("tag " + std::to_string(header.Code) + " of " +
+                         std::to_string(header.Length) + " bytes runs past the end" + where());
+    return header;
+}
+
+void TSWFSetBackgroundColor::WriteTo(std::vector<std::uint8_t>& out) const {
+    WriteTagHeader(out, TSwfTagCode::SetBackgroundColor, 3);
+    out.insert(out.end(), {Red, Green, Blue});
+}
+
+void TSWFDefineVideoStream::WriteTo(std::vector<std::uint8_t>& out) const {
+    WriteTagHeader(out, TSwfTagCode::DefineVideoStream, 10, true);
+    PutLE16(out, CharacterID);
+    PutLE16(out, NumFrames);
+    PutLE16(out, Width);
+    PutLE16(out, Height);
+    out.push_back(static_cast<std::uint8_t>(((Deblocking & 7u) << 1) | (Smoothing ? 1u : 0u)));
+    out.push_back(CodecID);
+}
+
+void TSWFSoundStreamHead::WriteTo(std::vector<std::uint8_t>& out) const {
+    const bool mp3 = StreamSoundCompression == 2;
+    WriteTagHeader(out, TSwfTagCode::SoundStreamHead, mp3 ? 6 : 4);
+    out.push_back(static_cast<std::uint8_t>(((PlaybackSoundRate & 3u) << 2) |
+                                            ((PlaybackSoundSize & 1u) << 1) |
+                                            (PlaybackSoundType & 1u)));
+    out.push_back(static_cast<std::uint8_t>(((StreamSoundCompression & 15u) << 4) |
+                                            ((StreamSoundRate & 3u) << 2) |
+                                            ((StreamSoundSize & 1u) << 1) |
+                                            (StreamSoundType & 1u)));
+    PutLE16(out, StreamSoundSampleCount);
+    if (mp3)
+        PutLE16(out, static_cast<std::uint16_t>(LatencySeek));
+}
+
+void TSWFVideoFrame::WriteHeaderTo(std::vector<std::uint8_t>& out, std::uint32_t dataSize) const {
+    WriteTagHeader(out, TSwfTagCode::VideoFrame, 4 + dataSize);
+    PutLE16(out, StreamID);
+    PutLE16(out, FrameNum);
+}
+
+void WriteSoundStreamBlockHeader(std::vector<std::uint8_t>& out, std::uint32_t length) {
+    WriteTagHeader(out, TSwfTagCode::SoundStreamBlock, length, true);
+}
+
+void TSWFPlaceObject2::WriteTo(std::vector<std::uint8_t>& out) const {
+    const std::uint8_t flags = static_cast<std::uint8_t>((HasRatio ? 0x10 : 0) |
+                                                         (HasCharacter ? 0x02 : 0) |
+                                                         (Move ? 0x01 : 0));
+    WriteTagHeader(out, TSwfTagCode::PlaceObject2,
+                   3 + (HasCharacter ? 2u : 0u) + (HasRatio ? 2u : 0u));
+    out.push_back(flags);
+    PutLE16(out, Depth);
+    if (HasCharacter)
+        PutLE16(out, CharacterId);
+    if (HasRatio)
+        PutLE16(out, Ratio);
+}
+
+void TSWFShowFrame::WriteTo(std::vector<std::uint8_t>& out) const {
+    WriteTagHeader(out, TSwfTagCode::ShowFrame, 0);
+}
+
+void TSWFEnd::WriteTo(std::vector<std::uint8_t>& out) const {
+    WriteTagHeader(out, TSwfTagCode::End, 0);
+}
+
+} // namespace lw

@@ -1,0 +1,96 @@
+// The SWF tag records the movie writer produces, each writing its own tag header and body, and
+// the tag header reader that walks them back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lw {
+
+enum class TSwfTagCode : std::uint16_t {
+    End = 0,
+    ShowFrame = 1,
+    SetBackgroundColor = 9,
+    SoundStreamHead = 18,
+    SoundStreamBlock = 19,
+    PlaceObject2 = 26,
+    DefineVideoStream = 60,
+    VideoFrame = 61,
+    FileAttributes = 69,
+};
+
+// Bodies up to this length get the two-byte header; longer ones the six-byte form.
+inline constexpr std::uint32_t kShortTagMax = 62;
+
+// Writes a tag header: code and length in two bytes, or 0x3F and a 32-bit length after them.
+void WriteTagHeader(std::vector<std::uint8_t>& out, TSwfTagCode code, std::uint32_t length,
+                    bool forceLong = false);
+
+struct TSwfTagHeader {
+    std::uint16_t Code = 0;
+    std::uint32_t Length = 0;      // body length
+    std::size_t HeaderLength = 0;  // 2 or 6
+};
+// Reads the tag header at `offset` of `data`; raises TReadError when the header or the body it
+// declares runs past `size`.
+TSwfTagHeader ReadTagHeader(const std::uint8_t* data, std::size_t size, std::size_t offset);
+
+struct TSWFSetBackgroundColor {
+    std::uint8_t Red = 0, Green = 0, Blue = 0;
+    void WriteTo(std::vector<std::uint8_t>& out) const;
+};
+
+struct TSWFDefineVideoStream {
+    std::uint16_t CharacterID = 0;
+    std::uint16_t NumFrames = 0;
+    std::uint16_t Width = 0;
+    std::uint16_t Height = 0;
+    std::uint8_t Deblocking = 0;  // 3 bits
+    bool Smoothing = false;
+    std::uint8_t CodecID = 0;
+    void WriteTo(std::vector<std::uint8_t>& out) const;  // always the long header
+};
+
+struct TSWFSoundStreamHead {
+    std::uint8_t PlaybackSoundRate = 0;  // 2-bit rate code
+    std::uint8_t PlaybackSoundSize = 0;  // 1 bit
+    std::uint8_t PlaybackSoundType = 0;  // 1 bit
+    std::uint8_t StreamSoundCompression = 0;  // 4 bits
+    std::uint8_t StreamSoundRate = 0;
+    std::uint8_t StreamSoundSize = 0;
+    std::uint8_t StreamSoundType = 0;
+    std::uint16_t StreamSoundSampleCount = 0;
+    std::int16_t LatencySeek = 0;  // written for MP3 (compression 2) only
+    void WriteTo(std::vector<std::uint8_t>& out) const;
+};
+
+// The header and leading fields of a VideoFrame; the caller appends `dataSize` bytes of frame data.
+struct TSWFVideoFrame {
+    std::uint16_t StreamID = 0;
+    std::uint16_t FrameNum = 0;
+    void WriteHeaderTo(std::vector<std::uint8_t>& out, std::uint32_t dataSize) const;
+};
+
+// The long header of a SoundStreamBlock; the caller appends `length` bytes of block body.
+void WriteSoundStreamBlockHeader(std::vector<std::uint8_t>& out, std::uint32_t length);
+
+struct TSWFPlaceObject2 {
+    bool Move = false;
+    bool HasCharacter = false;
+    bool HasRatio = false;
+    std::uint16_t Depth = 0;
+    std::uint16_t CharacterId = 0;
+    std::uint16_t Ratio = 0;
+    void WriteTo(std::vector<std::uint8_t>& out) const;
+};
+
+struct TSWFShowFrame {
+    void WriteTo(std::vector<std::uint8_t>& out) const;
+};
+
+struct TSWFEnd {
+    void WriteTo(std::vector<std::uint8_t>& out) const;
+};
+
+} // namespace lw

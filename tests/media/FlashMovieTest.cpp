@@ -1,0 +1,94 @@
+// The movie writer on its own: minimal movies (the book player's stage movie), tag headers,
+// frame rates, versions.
+#include "media/FlashMovie.h"
+#include "media/SWFStreamReader.h"
+#include "media/SWFTags.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Saved(lw::TFlashMovie& movie) {
+    std::ostringstream out;
+    movie.SaveToStream(out);
+    const std::string s = out.str();
+    return Bytes(s.begin(), s.end());
+}
+
+TEST(FlashMovie, MinimalStageMovieHasExactBytes) {
+    lw::TFlashMovie movie({0, 0, 11000, 8000}, 12.0);
+    movie.ShowFrame();
+    const Bytes expected = {'F', 'W', 'S', 5, 25, 0, 0, 0,
+                            0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00,
+                            0x00, 0x0C, 0x01, 0x00,
+                            0x40, 0x00, 0x00, 0x00};
+    EXPECT_EQ(Saved(movie), expected);
+}
+
+TEST(FlashMovie, CompressedMovieLoadsBackWithItsHeader) {
+    lw::TFlashMovie movie({0, 0, 20 * 1024, 20 * 768}, 24.0);
+    movie.SetCompressed(true);
+    movie.SetBackgroundColor({1, 2, 3});
+    movie.ShowFrame(3);
+    const Bytes file = Saved(movie);
+    ASSERT_EQ(std::string(file.begin(), file.begin() + 3), "CWS");
+    EXPECT_EQ(file[3], 6);
+
+    lw::TMemoryStream stream(file);
+    lw::TSWFStreamReader reader;
+    reader.LoadFromStream(stream);
+    EXPECT_TRUE(reader.Valid && reader.Compressed);
+    EXPECT_EQ(reader.FrameSize, (lw::TSwfRect{0, 0, 20 * 1024, 20 * 768}));
+    EXPECT_EQ(reader.FrameRate, 24 * 256);
+    EXPECT_EQ(reader.FrameCount, 3);
+    EXPECT_EQ(reader.FileLength, reader.HeaderSize() + reader.Body.Size());
+    const Bytes body = {0x43, 0x02, 1, 2, 3, 0x40, 0, 0x40, 0, 0x40, 0, 0, 0};
+    EXPECT_EQ(reader.Body.Bytes(), body);
+}
+
+TEST(FlashMovie, FrameRatesInEightDotEight) {
+    EXPECT_EQ(lw::FrameRateToFixed(30.0), 7680);
+    EXPECT_EQ(lw::FrameRateToFixed(29.9), 29 * 256 + 230);
+    EXPECT_EQ(lw::FrameRateToFixed(12.5), 3200);
+    EXPECT_EQ(lw::FrameRateToFixed(0), 0);
+    EXPECT_EQ(lw::FrameRateToFixed(1000), 0xFFFF);
+}
+
+TEST(FlashMovie, TagHeadersAreShortUpTo62BytesAndWalkBack) {
+    struct Case {
+        std::uint32_t length;
+        bool forceLong;
+        Bytes header;
+    };
+    const Case cases[] = {
+        {0, false, {0x40, 0x0F}},
+        {62, false, {0x7E, 0x0F}},
+        {63, false, {0x7F, 0x0F, 63, 0, 0, 0}},
+        {10, true, {0x7F, 0x0F, 10, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Bytes out;
+        lw::WriteTagHeader(out, lw::TSwfTagCode::VideoFrame, c.length, c.forceLong);
+        EXPECT_EQ(out, c.header) << c.length;
+        out.resize(out.size() + c.length);
+        const auto header = lw::ReadTagHeader(out.data(), out.size(), 0);
+        EXPECT_EQ(header.Code, 61);
+        EXPECT_EQ(header.Length, c.length);
+        EXPECT_EQ(header.HeaderLength, c.header.size());
+        EXPECT_THROW(lw::ReadTagHeader(out.data(), out.size() - 1, 0), lw::TReadError);
+    }
+}
+
+TEST(FlashMovie, ShowFrameOfZeroAddsOneFrame) {
+    lw::TFlashMovie movie({0, 0, 20, 20}, 1);
+    movie.ShowFrame(0);
+    EXPECT_EQ(movie.FrameCount(), 1u);
+    movie.SetVersion(10);
+    EXPECT_EQ(movie.Version(), 10);
+}
+
+} // namespace
