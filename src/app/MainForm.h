@@ -1,0 +1,44 @@
+// TMainForm: the main window. It owns the editor channel of its player control `swfContainer`
+// and runs the editor's requests through the request table. Grows with the project commands.
+#pragma once
+
+#include "app/Dispatcher.h"
+#include "app/EditorBridge.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lw {
+
+class TMainForm;
+
+// The main window's request table (RequestTable.cpp).
+std::span<const RequestRoute<TMainForm>> MainFormRequests();
+
+class TMainForm {
+public:
+    // `programFolder` is where the installation files are read (flmres.dat, res/, skin/).
+    TMainForm(MessageLoop& loop, FlashControl& swfContainer, std::filesystem::path programFolder);
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    EditorBridge& Editor() { return editor_; }
+    const std::filesystem::path& ProgramDir() const { return programFolder_; }
+
+    // Runs one request from the editor page (on a later turn of the loop; see EditorBridge).
+    void DispatchRequest(std::string_view request);
+
+    template <typename... Args>
+    bool SendToEditor(std::string_view name, const Args&... args) {
+        return editor_.SendToEditor(name, args...);
+    }
+    void Log(const std::string& line) const { editor_.Log(line); }
+
+private:
+    std::filesystem::path programFolder_;
+    EditorBridge editor_;
+};
+
+} // namespace lw
