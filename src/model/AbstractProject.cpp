@@ -1,0 +1,559 @@
+// The one generic walker over property tables: creation of children, saving to XML elements,
+// loading from them, deep copies, and the document helpers built on them.
+#include "model/AbstractProject.h"
+
+#include "model/NumberText.h"
+#include "platform/SafeFile.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace lw {
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerCopy(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return lower;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+// Collects pugixml output into a string, with CR LF line ends when asked.
+class StringWriter final : public pugi::xml_writer {
+public:
+    StringWriter(std::string& out, bool crlf) : FOut(out), FCrLf(crlf) {}
+    void write(const void* data, size_t size) override {
+        const char* bytes = static_cast<const char*>(data);
+        if (!FCrLf) {
+            FOut.append(bytes, size);
+            return;
+        }
+        const char* end = bytes + size;
+        while (bytes < end) {
+            const char* newline = std::find(bytes, end, '\n');
+            FOut.append(bytes, newline);
+            if (newline == end)
+                break;
+            FOut += "\r\n";
+            bytes = newline + 1;
+        }
+    }
+
+private:
+    std::string& FOut;
+    bool FCrLf;
+};
+
+// --- saving --------------------------------------------------------------------------------
+
+void WriteScalar(const TAbstractProject& object, const TPropertyInfo& property,
+                 pugi::xml_attribute attribute) {
+    char buffer[24];
+    switch (property.Kind) {
+    case TPropertyKind::Integer:
+    case TPropertyKind::Cardinal: {
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 1,
+                                          property.GetInteger(object));
+        (void)error; // 24 characters hold any 64-bit number
+        *end = '\0';
+        attribute.set_value(buffer);
+        return;
+    }
+    case TPropertyKind::Double:
+        attribute.set_value(FormatDouble(property.GetDouble(object)).c_str());
+        return;
+    case TPropertyKind::Boolean:
+        attribute.set_value(property.GetBoolean(object) ? "True" : "False");
+        return;
+    case TPropertyKind::String:
+    case TPropertyKind::WideString:
+        attribute.set_value(property.GetString(object).c_str());
+        return;
+    case TPropertyKind::Object:
+    case TPropertyKind::List:
+        return; // written as elements by SaveObject
+    }
+}
+
+void SaveObject(const TAbstractProject& object, pugi::xml_node element) {
+    for (const TPropertyInfo& property : object.Class().Properties()) {
+        switch (property.Kind) {
+        case TPropertyKind::Integer:
+        case TPropertyKind::Cardinal:
+        case TPropertyKind::Double:
+        case TPropertyKind::Boolean:
+        case TPropertyKind::String:
+        case TPropertyKind::WideString:
+            WriteScalar(object, property, element.append_attribute(property.Name.data()));
+            break;
+        case TPropertyKind::Object:
+            SaveObject(*property.GetObject(object), element.append_child(property.Name.data()));
+            break;
+        case TPropertyKind::List: {
+            const TAbstractProjectList& list = *property.GetList(object);
+            pugi::xml_node listElement = element.append_child(property.Name.data());
+            for (int i = 0; i < list.Count(); ++i) {
+                const TAbstractProject& item = *list.Items(i);
+                SaveObject(item, listElement.append_child(item.Class().Name().data()));
+            }
+            break;
+        }
+        }
+    }
+}
+
+// --- loading -------------------------------------------------------------------------------
+
+void LoadObject(TAbstractProject& object, pugi::xml_node element);
+
+[[noreturn]] void ThrowValueError(std::string_view where, std::string_view name,
+                                  std::string_view problem, std::string_view value) {
+    std::string detail;
+    detail.append(where).append(" ").append(Quoted(name)).append(" ").append(problem);
+    detail.append(": ").append(Quoted(value));
+    throw TLoadError("", std::move(detail));
+}
+
+std::pair<std::int64_t, std::int64_t> RangeOf(TPropertyKind kind) {
+    if (kind == TPropertyKind::Integer)
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    return {0, std::numeric_limits<std::uint32_t>::max()};
+}
+
+// The attribute pass: strict conversions, every failure is an error.
+void ApplyAttribute(TAbstractProject& object, const TPropertyInfo& property,
+                    pugi::xml_attribute attribute) {
+    std::string_view text = attribute.value();
+    switch (property.Kind) {
+    case TPropertyKind::Integer:
+    case TPropertyKind::Cardinal: {
+        auto [low, high] = RangeOf(property.Kind);
+        if (auto value = ParseTruncatedInteger(text, low, high)) {
+            property.SetInteger(object, *value);
+            return;
+        }
+        auto number = ParseDouble(text);
+        if (!number)
+            ThrowValueError("attribute", attribute.name(), "is not a number", text);
+        ThrowValueError("attribute", attribute.name(),
+                        std::string("is out of range for ") + std::string(KindName(property.Kind)),
+                        text);
+    }
+    case TPropertyKind::Double:
+        if (auto value = ParseDouble(text)) {
+            property.SetDouble(object, *value);
+            return;
+        }
+        ThrowValueError("attribute", attribute.name(), "is not a number", text);
+    case TPropertyKind::Boolean:
+        if (auto value = ParseBoolean(text)) {
+            property.SetBoolean(object, *value);
+            return;
+        }
+        ThrowValueError("attribute", attribute.name(), "is not \"True\" or \"False\"", text);
+    case TPropertyKind::String:
+    case TPropertyKind::WideString:
+        property.SetString(object, text);
+        return;
+    case TPropertyKind::Object:
+    case TPropertyKind::List:
+        return; // attributes never name child objects; ignored
+    }
+}
+
+void LoadList(TAbstractProjectList& list, pugi::xml_node element) {
+    list.Clear();
+    int position = 0;
+    for (pugi::xml_node itemElement : element.children()) {
+        if (itemElement.type() != pugi::node_element)
+            continue;
+        ++position;
+        // Whatever the element's name, the item is of the list's item class.
+        std::unique_ptr<TAbstractProject> item = list.ItemClass().Create(&list);
+        try {
+            LoadObject(*item, itemElement);
+        } catch (TLoadError& error) {
+            error.Prepend(std::string(itemElement.name()) + "[" + std::to_string(position) + "]");
+            throw;
+        }
+        list.Insert(list.Count(), std::move(item));
+    }
+}
+
+// The element pass: scalars as element text (lenient numbers), objects and lists recursively.
+void ApplyElement(TAbstractProject& object, const TPropertyInfo& property, pugi::xml_node child) {
+    switch (property.Kind) {
+    case TPropertyKind::Integer:
+    case TPropertyKind::Cardinal: {
+        auto [low, high] = RangeOf(property.Kind);
+        property.SetInteger(object, ParseDecimalInteger(child.text().get(), low, high).value_or(0));
+        return;
+    }
+    case TPropertyKind::Double:
+        property.SetDouble(object, ParseDouble(child.text().get()).value_or(0));
+        return;
+    case TPropertyKind::Boolean:
+        if (auto value = ParseBoolean(child.text().get())) {
+            property.SetBoolean(object, *value);
+            return;
+        }
+        ThrowValueError("element", child.name(), "is not \"True\" or \"False\"", child.text().get());
+    case TPropertyKind::String:
+    case TPropertyKind::WideString:
+        property.SetString(object, child.text().get());
+        return;
+    case TPropertyKind::Object:
+        try {
+            LoadObject(*property.GetObject(object), child);
+        } catch (TLoadError& error) {
+            error.Prepend(property.Name);
+            throw;
+        }
+        return;
+    case TPropertyKind::List:
+        try {
+            LoadList(*property.GetList(object), child);
+        } catch (TLoadError& error) {
+            error.Prepend(property.Name);
+            throw;
+        }
+        return;
+    }
+}
+
+// Finds a property, trying first the entry after the previous match (files list them in order).
+const TPropertyInfo* FindProperty(const TClassInfo& cls, std::string_view name, std::size_t& next) {
+    auto properties = cls.Properties();
+    if (next < properties.size() && properties[next].Name == name)
+        return &properties[next++];
+    const TPropertyInfo* property = cls.Find(name);
+    if (property)
+        next = static_cast<std::size_t>(property - properties.data()) + 1;
+    return property;
+}
+
+void LoadObject(TAbstractProject& object, pugi::xml_node element) {
+    const TClassInfo& cls = object.Class();
+    std::size_t next = 0;
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const TPropertyInfo* property = FindProperty(cls, attribute.name(), next);
+        if (property && property->IsScalar())
+            ApplyAttribute(object, *property, attribute);
+    }
+    next = 0;
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (const TPropertyInfo* property = FindProperty(cls, child.name(), next))
+            ApplyElement(object, *property, child);
+    }
+}
+
+// --- deep copy -----------------------------------------------------------------------------
+
+void AssignObject(TAbstractProject& target, const TAbstractProject& source);
+
+void AssignList(TAbstractProjectList& target, const TAbstractProjectList& source) {
+    if (&target == &source)
+        return;
+    target.Clear();
+    for (int i = 0; i < source.Count(); ++i) {
+        const TAbstractProject& sourceItem = *source.Items(i);
+        std::unique_ptr<TAbstractProject> item = sourceItem.Class().Create(&target);
+        AssignObject(*item, sourceItem);
+        target.Insert(target.Count(), std::move(item));
+    }
+}
+
+bool IsText(TPropertyKind kind) {
+    return kind == TPropertyKind::String || kind == TPropertyKind::WideString;
+}
+
+void AssignObject(TAbstractProject& target, const TAbstractProject& source) {
+    if (&target == &source)
+        return;
+    const TClassInfo& targetClass = target.Class();
+    const TClassInfo& sourceClass = source.Class();
+    for (const TPropertyInfo& property : targetClass.Properties()) {
+        const TPropertyInfo* from =
+            &targetClass == &sourceClass ? &property : sourceClass.Find(property.Name);
+        if (!from)
+            continue; // a property the source's class does not have
+        if (from->Kind != property.Kind && !(IsText(from->Kind) && IsText(property.Kind)))
+            throw std::invalid_argument("Cannot assign " + std::string(sourceClass.Name()) + " to " +
+                                        std::string(targetClass.Name()) + ": property \"" +
+                                        std::string(property.Name) + "\" is " +
+                                        std::string(KindName(from->Kind)) + " in one and " +
+                                        std::string(KindName(property.Kind)) + " in the other");
+        switch (property.Kind) {
+        case TPropertyKind::Integer:
+        case TPropertyKind::Cardinal:
+            property.SetInteger(target, from->GetInteger(source));
+            break;
+        case TPropertyKind::Double:
+            property.SetDouble(target, from->GetDouble(source));
+            break;
+        case TPropertyKind::Boolean:
+            property.SetBoolean(target, from->GetBoolean(source));
+            break;
+        case TPropertyKind::String:
+        case TPropertyKind::WideString:
+            property.SetString(target, from->GetString(source));
+            break;
+        case TPropertyKind::Object:
+            AssignObject(*property.GetObject(target), *from->GetObject(source));
+            break;
+        case TPropertyKind::List:
+            AssignList(*property.GetList(target), *from->GetList(source));
+            break;
+        }
+    }
+}
+
+pugi::xml_node ParseDocument(pugi::xml_document& document, const void* data, std::size_t size) {
+    pugi::xml_parse_result result =
+        document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+    if (!result)
+        throw TLoadError("", std::string("not a well-formed XML document: ") + result.description() +
+                                 " at offset " + std::to_string(result.offset));
+    pugi::xml_node root = document.document_element();
+    if (!root)
+        throw TLoadError("", "the XML document has no document element");
+    return root;
+}
+
+} // namespace
+
+std::string_view KindName(TPropertyKind kind) {
+    switch (kind) {
+    case TPropertyKind::Integer:
+        return "Integer";
+    case TPropertyKind::Cardinal:
+        return "Cardinal";
+    case TPropertyKind::Double:
+        return "Double";
+    case TPropertyKind::Boolean:
+        return "Boolean";
+    case TPropertyKind::String:
+        return "string";
+    case TPropertyKind::WideString:
+        return "WideString";
+    case TPropertyKind::Object:
+        return "object";
+    case TPropertyKind::List:
+        return "list";
+    }
+    return "unknown";
+}
+
+// --- TClassInfo ----------------------------------------------------------------------------
+
+TClassInfo::TClassInfo(std::string_view name, const TClassInfo* base, TFactory factory,
+                       std::initializer_list<TPropertyInfo> ownEntries)
+    : FName(name), FBase(base), FFactory(factory) {
+    if (base)
+        FEntries.assign(base->FEntries.begin(), base->FEntries.end());
+    FOwnStart = FEntries.size();
+    FEntries.insert(FEntries.end(), ownEntries.begin(), ownEntries.end());
+    for (std::size_t i = 0; i < FEntries.size(); ++i)
+        FLookup.emplace_back(LowerCopy(FEntries[i].Name), static_cast<int>(i));
+    std::sort(FLookup.begin(), FLookup.end());
+    for (std::size_t i = 1; i < FLookup.size(); ++i)
+        if (FLookup[i].first == FLookup[i - 1].first)
+            throw std::logic_error("Class " + FName + " has two properties named \"" +
+                                   FLookup[i].first + "\"");
+}
+
+std::unique_ptr<TAbstractProject> TClassInfo::Create(TModelNode* owner) const {
+    if (!FFactory)
+        throw std::logic_error("Cannot create an instance of the abstract class " + FName);
+    return FFactory(owner);
+}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
+    for (const TClassInfo* cls = this; cls; cls = cls->FBase)
+        if (cls == &other)
+            return true;
+    return false;
+}
+
+int TClassInfo::IndexOf(std::string_view name) const {
+    char lower[64];
+    if (name.size() > sizeof lower)
+        return -1; // longer than any property name
+    for (std::size_t i = 0; i < name.size(); ++i)
+        lower[i] = LowerAscii(name[i]);
+    std::string_view key(lower, name.size());
+    auto found = std::lower_bound(FLookup.begin(), FLookup.end(), key,
+                                  [](const auto& entry, std::string_view k) { return entry.first < k; });
+    if (found == FLookup.end() || found->first != key)
+        return -1;
+    return found->second;
+}
+
+const TPropertyInfo* TClassInfo::Find(std::string_view name) const {
+    int index = IndexOf(name);
+    return index < 0 ? nullptr : &FEntries[static_cast<std::size_t>(index)];
+}
+
+// --- TLoadError ----------------------------------------------------------------------------
+
+TLoadError::TLoadError(std::string path, std::string detail)
+    : std::runtime_error(detail), FPath(std::move(path)), FDetail(std::move(detail)) {
+    Compose();
+}
+
+void TLoadError::Prepend(std::string_view step) {
+    FPath = FPath.empty() ? std::string(step) : std::string(step) + "/" + FPath;
+    Compose();
+}
+
+void TLoadError::SetSource(std::string file) {
+    FSource = std::move(file);
+    Compose();
+}
+
+void TLoadError::Compose() {
+    FMessage.clear();
+    if (!FSource.empty())
+        FMessage += "Cannot load " + Quoted(FSource) + ": ";
+    if (!FPath.empty())
+        FMessage += FPath + ": ";
+    FMessage += FDetail;
+}
+
+// --- TAbstractProject ----------------------------------------------------------------------
+
+void TAbstractProject::CreateChildren(const TClassInfo& cls) {
+    for (const TPropertyInfo& property : cls.OwnProperties())
+        if (property.CreateChild)
+            property.CreateChild(*this);
+}
+
+void TAbstractProject::SaveToNode(pugi::xml_node element) const { SaveObject(*this, element); }
+
+void TAbstractProject::LoadFromNode(pugi::xml_node element) {
+    try {
+        LoadObject(*this, element);
+    } catch (TLoadError& error) {
+        error.Prepend(element.name());
+        throw;
+    }
+}
+
+void TAbstractProject::Assign(const TAbstractProject& source) { AssignObject(*this, source); }
+
+void TAbstractProject::LoadFromXMLText(std::string_view text) {
+    pugi::xml_document document;
+    LoadFromNode(ParseDocument(document, text.data(), text.size()));
+}
+
+void TAbstractProject::LoadFromXMLFile(const std::filesystem::path& file) {
+    std::string content = ReadWholeFile(file);
+    try {
+        LoadFromXMLText(content);
+    } catch (TLoadError& error) {
+        error.SetSource(file.string());
+        throw;
+    }
+}
+
+std::string TAbstractProject::ToXMLDocument(std::string_view rootName) const {
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    SaveToNode(document.append_child(std::string(rootName).c_str()));
+    std::string out;
+    StringWriter writer(out, true);
+    document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    return out;
+}
+
+std::string TAbstractProject::ToXMLText(std::string_view rootName) const {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(std::string(rootName).c_str());
+    SaveToNode(root);
+    std::string out;
+    StringWriter writer(out, false);
+    root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return out;
+}
+
+void TAbstractProject::SaveToXMLFile(const std::filesystem::path& file,
+                                     std::string_view rootName) const {
+    WriteFileSafely(file, ToXMLDocument(rootName));
+}
+
+// --- TAbstractProjectList ------------------------------------------------------------------
+
+void TAbstractProjectList::CheckIndex(int index, int limit) const {
+    if (index < 0 || index >= limit)
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) +
+                                "): the list of " + std::string(FItemClass->Name()) + " holds " +
+                                std::to_string(Count()) + " items");
+}
+
+TAbstractProject* TAbstractProjectList::Items(int index) const {
+    CheckIndex(index, Count());
+    return FItems[static_cast<std::size_t>(index)].get();
+}
+
+TAbstractProject* TAbstractProjectList::Add() {
+    return Insert(Count(), FItemClass->Create(this));
+}
+
+TAbstractProject* TAbstractProjectList::Insert(int index, std::unique_ptr<TAbstractProject> item) {
+    CheckIndex(index, Count() + 1);
+    if (!item)
+        throw std::invalid_argument("Cannot insert a null item into a list of " +
+                                    std::string(FItemClass->Name()));
+    if (!item->Class().InheritsFrom(*FItemClass))
+        throw std::invalid_argument("Cannot insert a " + std::string(item->ClassName()) +
+                                    " into a list of " + std::string(FItemClass->Name()));
+    item->FOwner = this;
+    TAbstractProject* inserted = item.get();
+    FItems.insert(FItems.begin() + index, std::move(item));
+    return inserted;
+}
+
+void TAbstractProjectList::Delete(int index) { Extract(index).reset(); }
+
+std::unique_ptr<TAbstractProject> TAbstractProjectList::Extract(int index) {
+    CheckIndex(index, Count());
+    std::unique_ptr<TAbstractProject> item = std::move(FItems[static_cast<std::size_t>(index)]);
+    FItems.erase(FItems.begin() + index);
+    item->FOwner = nullptr;
+    return item;
+}
+
+void TAbstractProjectList::Clear() {
+    // Items are destroyed in index order, then the list is emptied.
+    for (auto& item : FItems)
+        item.reset();
+    FItems.clear();
+}
+
+int TAbstractProjectList::IndexOf(const TAbstractProject* item) const {
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace lw
