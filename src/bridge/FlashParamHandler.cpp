@@ -23,8 +23,10 @@ std::string Excerpt(std::string_view text) {
     return std::string(text.substr(0, end)) + "...";
 }
 
-// Whitespace between elements is dropped; an argument that is only whitespace keeps it.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Whitespace between elements is dropped; an argument that is only whitespace keeps it. Line
+// ends are kept as sent (no folding of CR LF into LF), so texts arrive unchanged.
+constexpr unsigned kParseOptions =
+    (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
 
 } // namespace
 
@@ -100,7 +102,18 @@ std::string TFlashParamMerger::GetXML() const {
         return {};
     std::ostringstream out;
     document_->child("invoke").print(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    // A raw CR would be folded into LF by the page's XML parser; as a character reference it
+    // survives. Raw output holds no line breaks of its own, so every CR here is in a value.
+    std::string xml = out.str();
+    std::string escaped;
+    escaped.reserve(xml.size());
+    for (char c : xml) {
+        if (c == '\r')
+            escaped += "&#13;";
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 } // namespace lw

@@ -11,9 +11,10 @@ namespace {
 
 template <typename Int>
 std::optional<Int> ParseDecimal(std::string_view text) {
+    const std::string_view original = text;
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
+    if (text.empty() || text.front() == '+' || (text.front() == '-' && text.data() != original.data()))
         return std::nullopt;
     Int value{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
@@ -30,11 +31,11 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
 
 // A decimal number: sign, digits with an optional fraction, optional exponent. No "inf" or "nan".
 std::optional<double> ParseNumber(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
     std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '-')
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
         digits.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1); // from_chars takes no plus sign
     if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
         return std::nullopt;
     double value{};
