@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libpugixml-dev libboost-dev libvips-dev libvips-tools libcurl4-openssl-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  ffmpeg chromium xdg-utils hyperfine imagemagick time
+  ffmpeg chromium xdg-utils hyperfine imagemagick time iso-codes
   nodejs npm
 )
 
