@@ -1,0 +1,93 @@
+// Turns pointer and keyboard input into page turns: drag a corner (the leaf follows), click or
+// tap near an outer edge, swipe across a page, the arrow keys, Page Up/Down, Home and End.
+// Presses on links, buttons and media never turn a page.
+
+const EDGE = 0.2; // of the page width, from the outer edge: a click there turns the page
+const CORNER = 0.2; // of the page height, from the top or bottom: a press there grabs the corner
+const SWIPE_START = 8; // pixels of movement before a press on a page becomes a swipe
+
+export function attachInput({ book, bookElement, navigate }) {
+  let press = null;
+
+  const toBook = (event) => {
+    const box = bookElement.getBoundingClientRect();
+    const scale = box.width / bookElement.offsetWidth;
+    return { x: (event.clientX - box.left) / scale, y: (event.clientY - box.top) / scale, scale };
+  };
+
+  const onDown = (event) => {
+    if (event.button !== 0 || !event.isPrimary || press || book.busy) return;
+    if (event.target.closest('a, button, input, video, audio, object, embed, .lw-noflip')) return;
+    const at = toBook(event);
+    const target = book.canTurnFrom(at.x);
+    if (target === null) return;
+    const forward = target > book.view;
+    const outer = forward ? (book.layout.single ? book.w : 2 * book.w) - at.x : at.x;
+    const edge = outer < EDGE * book.w;
+    const corner = edge && (at.y < CORNER * book.h || at.y > (1 - CORNER) * book.h);
+    press = { id: event.pointerId, start: at, target, forward, edge, dragging: false, last: at, time: event.timeStamp, speed: 0 };
+    if (corner) startDrag(at);
+    bookElement.setPointerCapture(event.pointerId);
+    event.preventDefault();
+  };
+
+  const startDrag = (at) => {
+    press.dragging = true;
+    book.grab(press.target, press.start.y);
+    book.follow(at.x, at.y);
+  };
+
+  const onMove = (event) => {
+    if (!press || event.pointerId !== press.id) return;
+    const at = toBook(event);
+    const moved = (at.x - press.start.x) * at.scale;
+    const towardSpine = press.forward ? -moved : moved;
+    if (!press.dragging && towardSpine > SWIPE_START) startDrag(at);
+    if (!press.dragging) return;
+    const dt = Math.max(1, event.timeStamp - press.time);
+    const speed = ((press.forward ? press.last.x - at.x : at.x - press.last.x) / book.w) / dt;
+    press.speed = 0.7 * press.speed + 0.3 * speed;
+    press.last = at;
+    press.time = event.timeStamp;
+    book.follow(at.x, at.y);
+  };
+
+  const onUp = (event) => {
+    if (!press || event.pointerId !== press.id) return;
+    const at = toBook(event);
+    const current = press;
+    press = null;
+    if (current.dragging) {
+      const frame = book.toLeafFrame(at.x, at.y);
+      const flung = current.speed * 100 > 0.15; // page widths per 100 ms toward the spine
+      book.release(event.type === 'pointerup' && (frame.x < 0 || flung), Math.max(current.speed * 100, 0.01));
+    } else if (current.edge && event.type === 'pointerup') {
+      navigate(current.target);
+    }
+  };
+
+  bookElement.addEventListener('pointerdown', onDown);
+  bookElement.addEventListener('pointermove', onMove);
+  bookElement.addEventListener('pointerup', onUp);
+  bookElement.addEventListener('pointercancel', onUp);
+  bookElement.addEventListener('dragstart', (event) => event.preventDefault());
+}
+
+const KEYS = {
+  ArrowRight: (v) => v + 1, PageDown: (v) => v + 1, ' ': (v) => v + 1,
+  ArrowLeft: (v) => v - 1, PageUp: (v) => v - 1, Backspace: (v) => v - 1,
+  Home: () => 0, End: (v, last) => last,
+};
+
+export function attachKeys({ target, current, last, navigate }) {
+  const onKey = (event) => {
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.target.closest && event.target.closest('input, textarea, select')) return;
+    const move = KEYS[event.key];
+    if (!move) return;
+    event.preventDefault();
+    navigate(move(current(), last()));
+  };
+  target.addEventListener('keydown', onKey);
+  return { detach: () => target.removeEventListener('keydown', onKey) };
+}

@@ -1,0 +1,103 @@
+// Reads a book package: the player movie, the marker, the sized book engine, the sized project
+// text, the resource block and the trailer (the resource block's end and the marker again).
+// Every length is checked against the file before it is used.
+
+import { PACKAGE_MARKER, PackageError, asciiAt, bigEndian32, littleEndian32, utf8Text } from './bytes.js';
+
+export const TRAILER_LENGTH = 4 + PACKAGE_MARKER.length;
+// The first read covers the player movie, the engine and usually the project text too.
+const HEAD_READ = 256 * 1024;
+
+export class PackageReader {
+  constructor(source, head, dataEnd) {
+    this.source = source;
+    this.head = head;
+    this.dataEnd = dataEnd;
+    this.layout = null;
+  }
+
+  // Reads the trailer, then the start of the file, and works out where every part lies.
+  static async open(source) {
+    const name = source.name;
+    if (source.size < TRAILER_LENGTH) {
+      throw new PackageError(`"${name}" is not a book: it is only ${source.size} bytes long.`);
+    }
+    const tail = await source.read(source.size - TRAILER_LENGTH, TRAILER_LENGTH);
+    if (asciiAt(tail, 4, PACKAGE_MARKER.length) !== PACKAGE_MARKER) {
+      throw new PackageError(`"${name}" is not a book made by Leafwright, or it is damaged: ` +
+        'the book marker at its end is missing.');
+    }
+    const dataEnd = bigEndian32(tail, 0);
+    if (dataEnd !== source.size - TRAILER_LENGTH) {
+      throw new PackageError(`"${name}" is damaged: its end says the book data is ${dataEnd} ` +
+        `bytes long, but the file holds ${source.size - TRAILER_LENGTH}.`);
+    }
+    const head = await source.read(0, Math.min(dataEnd, HEAD_READ));
+    const reader = new PackageReader(source, head, dataEnd);
+    reader.layout = await reader.locateParts();
+    return reader;
+  }
+
+  async bytes(offset, length) {
+    if (offset + length <= this.head.length) return this.head.subarray(offset, offset + length);
+    return this.source.read(offset, length);
+  }
+
+  // The book engine: the script the HTML page runs.
+  async engineText() {
+    const { engineOffset, engineLength } = this.layout;
+    return utf8Text(await this.bytes(engineOffset, engineLength));
+  }
+
+  async projectText() {
+    const { projectOffset, projectLength } = this.layout;
+    return utf8Text(await this.bytes(projectOffset, projectLength));
+  }
+
+  // Finds the player movie's length (the first marker's place) and the sized parts after it.
+  async locateParts() {
+    const name = this.source.name;
+    const need = (offset, length, what) => {
+      if (offset + length > this.dataEnd) {
+        throw new PackageError(`"${name}" is damaged: ${what} (${length} bytes at offset ${offset}) ` +
+          `runs past the book data, which ends at ${this.dataEnd}.`);
+      }
+    };
+    const movieLength = playerMovieLength(name, this.head);
+    need(movieLength, PACKAGE_MARKER.length + 4, 'the book marker');
+    const engineOffset = movieLength + PACKAGE_MARKER.length + 4;
+    const engineLength = bigEndian32(await this.bytes(engineOffset - 4, 4));
+    need(engineOffset, engineLength + 4, 'the book engine');
+    const projectOffset = engineOffset + engineLength + 4;
+    const projectLength = bigEndian32(await this.bytes(projectOffset - 4, 4));
+    need(projectOffset, projectLength, 'the project text');
+    const resourceBase = projectOffset + projectLength;
+    return {
+      movieLength, engineOffset, engineLength, projectOffset, projectLength,
+      resourceBase, resourceLength: this.dataEnd - resourceBase,
+    };
+  }
+}
+
+// An uncompressed movie states its own length in its header; otherwise the marker is searched for.
+function playerMovieLength(name, head) {
+  const signature = asciiAt(head, 0, 3);
+  if (signature === 'FWS' && head.length >= 8) {
+    const length = littleEndian32(head, 4);
+    if (asciiAt(head, length, PACKAGE_MARKER.length) === PACKAGE_MARKER) return length;
+  }
+  const at = findMarker(head);
+  if (at < 0) {
+    throw new PackageError(`"${name}" is not a book made by Leafwright, or it is damaged: the book ` +
+      'marker after the player movie is missing.');
+  }
+  return at;
+}
+
+function findMarker(bytes) {
+  const first = PACKAGE_MARKER.charCodeAt(0);
+  for (let i = bytes.indexOf(first); i >= 0; i = bytes.indexOf(first, i + 1)) {
+    if (asciiAt(bytes, i, PACKAGE_MARKER.length) === PACKAGE_MARKER) return i;
+  }
+  return -1;
+}
