@@ -2,6 +2,8 @@
 // a ShowFrame, then End; saved through the same header code as a loaded movie.
 #include "media/FlashMovie.h"
 
+#include "media/FLVData.h"
+#include "media/FlashVideo.h"
 #include "media/MovieFile.h"
 #include "media/SWFStreamReader.h"
 #include "media/SWFTags.h"
@@ -13,16 +15,6 @@
 #include <string>
 
 namespace lw {
-
-std::uint16_t FrameRateToFixed(double framesPerSecond) {
-    if (!(framesPerSecond > 0))
-        return 0;
-    if (framesPerSecond >= 256)
-        return 0xFFFF;
-    const double whole = std::floor(framesPerSecond);
-    const double fixed = whole * 256 + std::nearbyint((framesPerSecond - whole) * 256);
-    return static_cast<std::uint16_t>(std::min(fixed, 65535.0));
-}
 
 TFlashMovie::TFlashMovie(const TSwfRect& frameSize, double frameRate)
     : frameSize_(frameSize), frameRate_(FrameRateToFixed(frameRate)) {}
@@ -42,6 +34,24 @@ TFlashObject* TFlashMovie::Add(std::unique_ptr<TFlashObject> object) {
     objects_.push_back(std::move(object));
     made_ = false;
     return objects_.back().get();
+}
+
+TFlashVideo* TFlashMovie::AddVideo(const std::filesystem::path& flvFile) {
+    return AddVideo(std::make_unique<TFLVData>(flvFile));
+}
+
+TFlashVideo* TFlashMovie::AddVideo(std::unique_ptr<TFLVData> flv) {
+    auto video = std::make_unique<TFlashVideo>(nextCharacter_++, std::move(flv));
+    TFlashVideo* added = video.get();
+    Add(std::move(video));
+    return added;
+}
+
+TFlashPlaceVideo* TFlashMovie::PlaceVideo(TFlashVideo* video, std::uint16_t depth) {
+    auto place = std::make_unique<TFlashPlaceVideo>(*this, *video, depth);
+    TFlashPlaceVideo* added = place.get();
+    Add(std::move(place));
+    return added;
 }
 
 void TFlashMovie::ShowFrame(std::uint32_t count) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "media/BitsEngine.h"
+#include "media/SWFTags.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 namespace lw {
 
+class TFLVData;
 class TFlashVideo;
 class TFlashPlaceVideo;
 
@@ -35,10 +37,6 @@ struct TRgb {
     std::uint8_t Red = 0, Green = 0, Blue = 0;
 };
 
-// 8.8 fixed-point form of a frame rate: integer part x 256 + rounded fraction x 256, kept within
-// the 16 bits of the field.
-std::uint16_t FrameRateToFixed(double framesPerSecond);
-
 class TFlashMovie {
 public:
     // `frameSize` in twips; the frame rate in frames per second. Version 5, uncompressed.
@@ -60,6 +58,7 @@ public:
     // Adds the video of an FLV file as the next character (read at once; raises when it cannot
     // be opened).
     TFlashVideo* AddVideo(const std::filesystem::path& flvFile);
+    TFlashVideo* AddVideo(std::unique_ptr<TFLVData> flv);
     TFlashPlaceVideo* PlaceVideo(TFlashVideo* video, std::uint16_t depth);
     // Adds an object the movie owns and writes.
     TFlashObject* Add(std::unique_ptr<TFlashObject> object);

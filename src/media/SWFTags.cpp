@@ -4,9 +4,21 @@
 #include "media/ByteStream.h"
 #include "media/Endian.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace lw {
+
+std::uint16_t FrameRateToFixed(double framesPerSecond) {
+    if (!(framesPerSecond > 0))
+        return 0;
+    if (framesPerSecond >= 256)
+        return 0xFFFF;
+    const double whole = std::floor(framesPerSecond);
+    const double fixed = whole * 256 + std::nearbyint((framesPerSecond - whole) * 256);
+    return static_cast<std::uint16_t>(std::min(fixed, 65535.0));
+}
 
 void WriteTagHeader(std::vector<std::uint8_t>& out, TSwfTagCode code, std::uint32_t length,
                     bool forceLong) {

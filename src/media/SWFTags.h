@@ -20,6 +20,10 @@ enum class TSwfTagCode : std::uint16_t {
     FileAttributes = 69,
 };
 
+// 8.8 fixed-point form of a frame rate: integer part x 256 + rounded fraction x 256 (halves to
+// even), kept within the 16 bits of the field; 0 for rates that are not positive.
+std::uint16_t FrameRateToFixed(double framesPerSecond);
+
 // Bodies up to this length get the two-byte header; longer ones the six-byte form.
 inline constexpr std::uint32_t kShortTagMax = 62;
 

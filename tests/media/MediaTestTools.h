@@ -1,0 +1,34 @@
+// Helpers shared by the media tests: fresh folders, running ffmpeg and ffprobe, reading files,
+// and walking the tags of a movie.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lwtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A new folder under the build's test-tmp folder, unique to this process and `name`.
+std::filesystem::path FreshFolder(const std::string& name);
+
+// Runs a shell command; returns its standard output. Fails the test when it exits non-zero.
+std::string Run(const std::string& command);
+
+Bytes ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const Bytes& bytes);
+
+struct Tag {
+    std::uint16_t Code = 0;
+    bool LongHeader = false;
+    Bytes Body;
+};
+// The tags of an uncompressed movie body.
+std::vector<Tag> WalkTags(const Bytes& body);
+
+std::uint16_t Le16(const Bytes& b, std::size_t at);
+std::uint32_t Le32(const Bytes& b, std::size_t at);
+
+} // namespace lwtest
