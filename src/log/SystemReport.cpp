@@ -2,6 +2,7 @@
 #include "log/SystemReport.h"
 
 #include "platform/Paths.h"
+#include "platform/PlainText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,28 +36,9 @@ std::optional<std::string> ReadSmallFile(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-// Calls `visit(line)` for each line of `text` until it returns false.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        if (!visit(text.substr(0, end)))
-            return;
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-}
-
 // A shell-style value of os-release: quotes removed, backslash escapes resolved.
 std::string UnquoteOsReleaseValue(std::string_view value) {
-    value = Trim(value);
+    value = TrimBlanks(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     std::string text;
@@ -71,7 +53,7 @@ std::string UnquoteOsReleaseValue(std::string_view value) {
 std::string OsReleaseValue(std::string_view osReleaseText, std::string_view key) {
     std::string found;
     ForEachLine(osReleaseText, [&](std::string_view line) {
-        line = Trim(line);
+        line = TrimBlanks(line);
         const auto equals = line.find('=');
         if (equals != std::string_view::npos && line.substr(0, equals) == key) {
             found = UnquoteOsReleaseValue(line.substr(equals + 1));
@@ -136,7 +118,7 @@ std::optional<nlohmann::json> FindIsoEntry(const fs::path& file, const char* lis
 std::string PlainLanguageName(std::string name) {
     const auto cut = name.find_first_of(";,(");
     if (cut != std::string::npos)
-        name = std::string(Trim(std::string_view(name).substr(0, cut)));
+        name = std::string(TrimBlanks(std::string_view(name).substr(0, cut)));
     return name;
 }
 
@@ -169,14 +151,14 @@ std::string LocaleIdentification(std::string_view definition, std::string_view k
     bool inBlock = false;
     std::string found;
     ForEachLine(definition, [&](std::string_view line) {
-        line = Trim(line);
+        line = TrimBlanks(line);
         if (line == "LC_IDENTIFICATION") {
             inBlock = true;
         } else if (line == "END LC_IDENTIFICATION") {
             return false;
         } else if (inBlock && line.starts_with(key) && line.size() > key.size() &&
                    (line[key.size()] == ' ' || line[key.size()] == '\t')) {
-            const std::string_view value = Trim(line.substr(key.size()));
+            const std::string_view value = TrimBlanks(line.substr(key.size()));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 found = std::string(value.substr(1, value.size() - 2));
             return false;
@@ -344,10 +326,10 @@ std::string ScreenMetricsText(const fs::path& drmFolder) {
         outputs.push_back(it->path());
     std::sort(outputs.begin(), outputs.end());
     for (const auto& output : outputs) {
-        if (Trim(ReadSmallFile(output / "status").value_or("")) != "connected")
+        if (TrimBlanks(ReadSmallFile(output / "status").value_or("")) != "connected")
             continue;
         const std::string modes = ReadSmallFile(output / "modes").value_or("");
-        const std::string_view mode = Trim(std::string_view(modes).substr(0, modes.find('\n')));
+        const std::string_view mode = TrimBlanks(std::string_view(modes).substr(0, modes.find('\n')));
         const auto x = mode.find('x');
         if (x == std::string_view::npos)
             continue;

@@ -1,6 +1,8 @@
 // The program folder, the writable folder and the user's XDG folders.
 #include "platform/Paths.h"
 
+#include "platform/PlainText.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <string>
@@ -25,14 +27,6 @@ fs::path ReadProgramFolder() {
     if (error || executable.empty())
         return fs::current_path(error);
     return executable.parent_path();
-}
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
 }
 
 fs::path UserDirsFile(const fs::path& home) {
@@ -134,45 +128,41 @@ fs::path UserPicturesFolder() {
 std::optional<fs::path> FindUserDir(std::string_view userDirsText, std::string_view name,
                                     const fs::path& home) {
     const std::string key = "XDG_" + std::string(name) + "_DIR";
-    while (!userDirsText.empty()) {
-        const auto end = userDirsText.find('\n');
-        std::string_view line = Trim(userDirsText.substr(0, end));
-        userDirsText = end == std::string_view::npos ? std::string_view() : userDirsText.substr(end + 1);
-        if (line.empty() || line.front() == '#')
-            continue;
+    std::optional<std::string_view> entry;
+    ForEachLine(userDirsText, [&](std::string_view line) {
+        line = TrimBlanks(line);
         const auto equals = line.find('=');
-        if (equals == std::string_view::npos || Trim(line.substr(0, equals)) != key)
-            continue;
-        std::string_view value = Trim(line.substr(equals + 1));
-        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
-            return std::nullopt;
-        value = value.substr(1, value.size() - 2);
-        std::string unescaped;
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (value[i] == '\\' && i + 1 < value.size())
-                ++i;
-            unescaped += value[i];
-        }
-        constexpr std::string_view homePrefix = "$HOME";
-        if (unescaped.starts_with(homePrefix)) {
-            std::string rest = unescaped.substr(homePrefix.size());
-            if (!rest.empty() && rest.front() != '/')
-                return std::nullopt;
-            while (!rest.empty() && rest.front() == '/')
-                rest.erase(0, 1);
-            while (!rest.empty() && rest.back() == '/')
-                rest.pop_back();
-            return rest.empty() ? home : home / rest;
-        }
-        if (!unescaped.empty() && unescaped.front() == '/') {
-            fs::path folder = fs::path(unescaped).lexically_normal();
-            if (!folder.has_filename() && folder.has_relative_path())
-                folder = folder.parent_path();
-            return folder;
-        }
+        if (line.starts_with('#') || equals == std::string_view::npos || TrimBlanks(line.substr(0, equals)) != key)
+            return true;
+        entry = TrimBlanks(line.substr(equals + 1));
+        return false;
+    });
+    if (!entry || entry->size() < 2 || entry->front() != '"' || entry->back() != '"')
         return std::nullopt;
+    const std::string_view quoted = entry->substr(1, entry->size() - 2);
+    std::string value;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 1 < quoted.size())
+            ++i;
+        value += quoted[i];
     }
-    return std::nullopt;
+    constexpr std::string_view kHome = "$HOME";
+    if (value.starts_with(kHome)) {
+        std::string_view rest = std::string_view(value).substr(kHome.size());
+        if (!rest.empty() && rest.front() != '/')
+            return std::nullopt;  // "$HOMEWORK/..." names another variable
+        while (rest.starts_with('/'))
+            rest.remove_prefix(1);
+        while (rest.ends_with('/'))
+            rest.remove_suffix(1);
+        return rest.empty() ? home : home / rest;
+    }
+    if (!value.starts_with('/'))
+        return std::nullopt;
+    fs::path folder = fs::path(value).lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path();
+    return folder;
 }
 
 } // namespace lw

@@ -2,6 +2,8 @@
 // and lines lost without harm when they cannot be written.
 #include "log/CvnLog.h"
 
+#include "platform/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,22 +18,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using lw::test::FreshFolder;
+using lw::test::ReadText;
 
 namespace {
-
-fs::path FreshFolder(const std::string& name) {
-    auto dir = fs::path(LW_TEST_TMP) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> ReadLines(const fs::path& file) {
     std::vector<std::string> lines;

@@ -2,6 +2,8 @@
 // like the system's own (os-release, ISO code lists, locale definitions, DRM outputs, packages).
 #include "log/SystemReport.h"
 
+#include "platform/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,20 +15,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using lw::test::FreshFolder;
+using lw::test::WriteText;
 
 namespace {
-
-fs::path FreshFolder(const std::string& name) {
-    auto dir = fs::path(LW_TEST_TMP) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // The messages of a log file, stamps removed.
 std::vector<std::string> LogMessages(const fs::path& file) {

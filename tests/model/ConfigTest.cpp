@@ -4,6 +4,8 @@
 
 #include "log/CvnLog.h"
 
+#include "platform/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -16,26 +18,11 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using lw::test::FreshFolder;
+using lw::test::ReadText;
+using lw::test::WriteText;
 
 namespace {
-
-fs::path FreshFolder(const std::string& name) {
-    auto dir = fs::path(LW_TEST_TMP) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // The children of the document element as (name, text) pairs, in file order.
 std::vector<std::pair<std::string, std::string>> Elements(const fs::path& file) {

@@ -3,6 +3,8 @@
 #include "model/Config.h"
 #include "model/IniFile.h"
 
+#include "platform/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,21 +13,8 @@
 #include <string>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-fs::path FreshFolder(const std::string& name) {
-    auto dir = fs::path(LW_TEST_TMP) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-} // namespace
+using lw::test::FreshFolder;
+using lw::test::WriteText;
 
 TEST(IniFile, ParsesIntegersAsDecimalOrHexadecimal) {
     const struct {

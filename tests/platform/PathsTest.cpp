@@ -2,6 +2,8 @@
 // choice of the writable folder.
 #include "platform/Paths.h"
 
+#include "platform/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,15 +14,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using lw::test::FreshFolder;
 
 namespace {
-
-fs::path FreshFolder(const std::string& name) {
-    auto dir = fs::path(LW_TEST_TMP) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct UserDirCase {
     const char* text;
