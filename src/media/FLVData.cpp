@@ -345,6 +345,8 @@ void TFLVData::Parse() {
                 ReadPictureSize(ReadSome(dataStart, std::min<std::uint64_t>(available, kPictureHeaderBytes)),
                                 scriptSeen);
             VideoFrames.push_back({dataStart + 1, available > 0 ? available - 1 : 0});
+            if (videoCount == 0)
+                FirstTimestamp = timestamp;
             LastTimestamp = timestamp;
             ++videoCount;
         } else if (type == kTagScript) {
@@ -407,8 +409,11 @@ void TFLVData::ReadPictureSize(const std::vector<std::uint8_t>& data, bool scrip
 
 void TFLVData::ChooseFrameRate() {
     const std::size_t frames = VideoFrames.size();
-    if (LastTimestamp != 0 && frames > 0) {
-        const double fps = std::nearbyint((frames - 1) * 10000.0 / LastTimestamp) / 10;
+    // Measured from the first video frame: files whose timeline starts later (sound encoders'
+    // delay shifts it) keep their true rate.
+    const std::uint32_t duration = LastTimestamp > FirstTimestamp ? LastTimestamp - FirstTimestamp : 0;
+    if (duration != 0 && frames > 0) {
+        const double fps = std::nearbyint((frames - 1) * 10000.0 / duration) / 10;
         FrameRate = FrameRateToFixed(fps);
     }
     if (FrameRate != 0)

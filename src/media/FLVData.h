@@ -83,7 +83,8 @@ public:
     std::uint16_t PictureWidth = 0;
     std::uint16_t PictureHeight = 0;
     std::uint16_t FrameRate = 0;  // 8.8 fixed point
-    std::uint32_t LastTimestamp = 0;  // milliseconds, of the last video tag
+    std::uint32_t FirstTimestamp = 0;  // milliseconds, of the first video tag
+    std::uint32_t LastTimestamp = 0;   // milliseconds, of the last video tag
     TFLVonMetaData Metadata;
 
     // Copies `size` bytes at `offset` of the file; raises TReadError when they are not all there.
