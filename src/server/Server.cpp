@@ -462,15 +462,16 @@ private:
             return;
         }
         beast::error_code ec;
+        FileWindow window;
+        window.OpenWindow(file, first, length, ec);
         http::response<WindowBody> response{status, request.version()};
-        response.body().file().OpenWindow(file, first, length, ec);
+        if (!ec)
+            response.body().reset(std::move(window), ec);
         if (ec) {
             LogLine("cannot read " + file.string() + ": " + ec.message());
             SendText(http::status::internal_server_error, request.version(), false, "Cannot read the file\n");
             return;
         }
-        beast::error_code sizeError;
-        response.body().reset(std::move(response.body().file()), sizeError);
         decorate(response);
         response.prepare_payload();
         Send(std::move(response));

@@ -1,0 +1,54 @@
+// Start of the editor page: connects the bridge and /ui, asks the host for the book engine's data
+// once both are open, then reports that the editor is ready; answers the host's requests.
+import { Bridge, UiSocket } from './bridge.js';
+import { ModalLayer } from './forms/modalLayer.js';
+import './forms/messageBox.js';
+
+const bridge = new Bridge('editor');
+const ui = new UiSocket();
+const modalLayer = new ModalLayer(document.getElementById('modalLayer'), ui);
+
+const connection = document.getElementById('connection');
+function showConnection() {
+  const state = bridge.open && ui.open ? 'connected' : 'disconnected';
+  connection.dataset.state = state;
+  connection.textContent = state === 'connected' ? 'connected' : 'host not connected';
+}
+
+// The developer panel lists requests of the host that this page does not answer yet.
+const unknownList = document.getElementById('unknownRequests');
+const unknownCount = document.getElementById('unknownCount');
+function listUnknown(name, args) {
+  const item = document.createElement('li');
+  const preview = args.map((arg) => (arg.length > 80 ? `${arg.slice(0, 80)}…` : arg)).join(' | ');
+  item.textContent = `${name}(${preview})`;
+  item.dataset.request = name;
+  unknownList.append(item);
+  unknownCount.textContent = String(unknownList.children.length);
+}
+bridge.onUnknown = listUnknown;
+bridge.onBadRequest = (text) => listUnknown('(malformed request)', [text]);
+
+bridge.on('d2f_respFlipShowData', (path) => {
+  const target = document.getElementById('flipShowData');
+  target.textContent = path;
+  target.dataset.state = 'received';
+});
+
+let started = false;
+function startWhenConnected() {
+  showConnection();
+  if (started || !bridge.open || !ui.open) return;
+  started = true;
+  bridge.call('f2d_reqFlipShowData');
+  bridge.call('f2d_SWFInitEnd');
+}
+for (const socket of [bridge, ui]) {
+  socket.addEventListener('open', startWhenConnected);
+  socket.addEventListener('close', showConnection);
+}
+bridge.connect();
+ui.connect();
+
+// For the developer console and the browser tests.
+window.leafwright = { bridge, ui, modalLayer };
