@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace lw {
@@ -32,32 +33,6 @@ std::string Quoted(std::string_view text) {
     quoted += '"';
     return quoted;
 }
-
-// Collects pugixml output into a string, with CR LF line ends when asked.
-class StringWriter final : public pugi::xml_writer {
-public:
-    StringWriter(std::string& out, bool crlf) : FOut(out), FCrLf(crlf) {}
-    void write(const void* data, size_t size) override {
-        const char* bytes = static_cast<const char*>(data);
-        if (!FCrLf) {
-            FOut.append(bytes, size);
-            return;
-        }
-        const char* end = bytes + size;
-        while (bytes < end) {
-            const char* newline = std::find(bytes, end, '\n');
-            FOut.append(bytes, newline);
-            if (newline == end)
-                break;
-            FOut += "\r\n";
-            bytes = newline + 1;
-        }
-    }
-
-private:
-    std::string& FOut;
-    bool FCrLf;
-};
 
 // --- saving --------------------------------------------------------------------------------
 
@@ -115,6 +90,160 @@ void SaveObject(const TAbstractProject& object, pugi::xml_node element) {
         }
         }
     }
+}
+
+// --- writing text directly --------------------------------------------------------------
+// The text forms (the file and the editor text) are written straight from the tables, without
+// building a document first. The output is byte for byte what pugixml prints for the element
+// SaveObject builds (a test holds the two together): attributes escape &, < and " and control
+// characters as two-digit character references; empty elements close with " />" when indented
+// and "/>" when not.
+
+class TextOut {
+public:
+    TextOut(std::string& out, bool indented) : FOut(out), FIndented(indented) {}
+
+    void Indent(int depth) {
+        if (FIndented)
+            FOut.append(static_cast<std::size_t>(depth) * 2, ' ');
+    }
+    void EndLine() {
+        if (FIndented)
+            FOut += "\r\n";
+    }
+    void OpenStart(std::string_view name) {
+        FOut += '<';
+        FOut += name;
+    }
+    void Attribute(std::string_view name, std::string_view value) {
+        FOut += ' ';
+        FOut += name;
+        FOut += "=\"";
+        Escaped(value);
+        FOut += '"';
+    }
+    void CloseEmpty() { FOut += FIndented ? " />" : "/>"; }
+    void CloseStart() { FOut += '>'; }
+    void EndTag(std::string_view name) {
+        FOut += "</";
+        FOut += name;
+        FOut += '>';
+    }
+
+private:
+    void Escaped(std::string_view value) {
+        value = value.substr(0, value.find('\0')); // as the document stores it: up to a NUL
+        std::size_t plainStart = 0;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(value[i]);
+            if (c >= 32 && c != '&' && c != '<' && c != '"')
+                continue;
+            FOut.append(value, plainStart, i - plainStart);
+            plainStart = i + 1;
+            switch (c) {
+            case '&': FOut += "&amp;"; break;
+            case '<': FOut += "&lt;"; break;
+            case '"': FOut += "&quot;"; break;
+            default:
+                FOut += "&#";
+                FOut += static_cast<char>('0' + c / 10);
+                FOut += static_cast<char>('0' + c % 10);
+                FOut += ';';
+                break;
+            }
+        }
+        FOut.append(value, plainStart, value.size() - plainStart);
+    }
+
+    std::string& FOut;
+    bool FIndented;
+};
+
+void WriteScalarText(const TAbstractProject& object, const TPropertyInfo& property, TextOut& out) {
+    char buffer[24];
+    switch (property.Kind) {
+    case TPropertyKind::Integer:
+    case TPropertyKind::Cardinal: {
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, property.GetInteger(object));
+        (void)error; // 24 characters hold any 64-bit number
+        out.Attribute(property.Name, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+        return;
+    }
+    case TPropertyKind::Double: {
+        char number[kMaxDoubleText];
+        out.Attribute(property.Name,
+                      std::string_view(number, FormatDouble(property.GetDouble(object), number)));
+        return;
+    }
+    case TPropertyKind::Boolean:
+        out.Attribute(property.Name, property.GetBoolean(object) ? "True" : "False");
+        return;
+    case TPropertyKind::String:
+    case TPropertyKind::WideString:
+        out.Attribute(property.Name, property.GetString(object));
+        return;
+    case TPropertyKind::Object:
+    case TPropertyKind::List:
+        return; // written as elements
+    }
+}
+
+void WriteObjectText(const TAbstractProject& object, std::string_view elementName, int depth,
+                     TextOut& out) {
+    auto properties = object.Class().Properties();
+    out.Indent(depth);
+    out.OpenStart(elementName);
+    bool hasChildren = false;
+    for (const TPropertyInfo& property : properties) {
+        if (property.IsScalar())
+            WriteScalarText(object, property, out);
+        else
+            hasChildren = true;
+    }
+    if (!hasChildren) {
+        out.CloseEmpty();
+        out.EndLine();
+        return;
+    }
+    out.CloseStart();
+    out.EndLine();
+    for (const TPropertyInfo& property : properties) {
+        switch (property.Kind) {
+        case TPropertyKind::Integer:
+        case TPropertyKind::Cardinal:
+        case TPropertyKind::Double:
+        case TPropertyKind::Boolean:
+        case TPropertyKind::String:
+        case TPropertyKind::WideString:
+            break;
+        case TPropertyKind::Object:
+            WriteObjectText(*property.GetObject(object), property.Name, depth + 1, out);
+            break;
+        case TPropertyKind::List: {
+            const TAbstractProjectList& list = *property.GetList(object);
+            out.Indent(depth + 1);
+            out.OpenStart(property.Name);
+            if (list.Count() == 0) {
+                out.CloseEmpty();
+                out.EndLine();
+                break;
+            }
+            out.CloseStart();
+            out.EndLine();
+            for (int i = 0; i < list.Count(); ++i) {
+                const TAbstractProject& item = *list.Items(i);
+                WriteObjectText(item, item.Class().Name(), depth + 2, out);
+            }
+            out.Indent(depth + 1);
+            out.EndTag(property.Name);
+            out.EndLine();
+            break;
+        }
+        }
+    }
+    out.Indent(depth);
+    out.EndTag(elementName);
+    out.EndLine();
 }
 
 // --- loading -------------------------------------------------------------------------------
@@ -237,9 +366,9 @@ void ApplyElement(TAbstractProject& object, const TPropertyInfo& property, pugi:
 }
 
 // Finds a property, trying first the entry after the previous match (files list them in order).
-const TPropertyInfo* FindProperty(const TClassInfo& cls, std::string_view name, std::size_t& next) {
+const TPropertyInfo* FindProperty(const TClassInfo& cls, const char* name, std::size_t& next) {
     auto properties = cls.Properties();
-    if (next < properties.size() && properties[next].Name == name)
+    if (next < properties.size() && std::strcmp(properties[next].Name.data(), name) == 0)
         return &properties[next++];
     const TPropertyInfo* property = cls.Find(name);
     if (property)
@@ -325,9 +454,7 @@ void AssignObject(TAbstractProject& target, const TAbstractProject& source) {
     }
 }
 
-pugi::xml_node ParseDocument(pugi::xml_document& document, const void* data, std::size_t size) {
-    pugi::xml_parse_result result =
-        document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+pugi::xml_node DocumentElement(pugi::xml_document& document, pugi::xml_parse_result result) {
     if (!result)
         throw TLoadError("", std::string("not a well-formed XML document: ") + result.description() +
                                  " at offset " + std::to_string(result.offset));
@@ -335,6 +462,18 @@ pugi::xml_node ParseDocument(pugi::xml_document& document, const void* data, std
     if (!root)
         throw TLoadError("", "the XML document has no document element");
     return root;
+}
+
+pugi::xml_node ParseDocument(pugi::xml_document& document, std::string_view text) {
+    return DocumentElement(document, document.load_buffer(text.data(), text.size(),
+                                                          pugi::parse_default, pugi::encoding_auto));
+}
+
+// Parses in the caller's buffer, which must outlive the document (saves a copy of a large file).
+pugi::xml_node ParseDocumentInPlace(pugi::xml_document& document, std::string& text) {
+    return DocumentElement(document, document.load_buffer_inplace(text.data(), text.size(),
+                                                                  pugi::parse_default,
+                                                                  pugi::encoding_auto));
 }
 
 } // namespace
@@ -460,13 +599,14 @@ void TAbstractProject::Assign(const TAbstractProject& source) { AssignObject(*th
 
 void TAbstractProject::LoadFromXMLText(std::string_view text) {
     pugi::xml_document document;
-    LoadFromNode(ParseDocument(document, text.data(), text.size()));
+    LoadFromNode(ParseDocument(document, text));
 }
 
 void TAbstractProject::LoadFromXMLFile(const std::filesystem::path& file) {
     std::string content = ReadWholeFile(file);
     try {
-        LoadFromXMLText(content);
+        pugi::xml_document document;
+        LoadFromNode(ParseDocumentInPlace(document, content));
     } catch (TLoadError& error) {
         error.SetSource(file.string());
         throw;
@@ -474,24 +614,16 @@ void TAbstractProject::LoadFromXMLFile(const std::filesystem::path& file) {
 }
 
 std::string TAbstractProject::ToXMLDocument(std::string_view rootName) const {
-    pugi::xml_document document;
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("UTF-8");
-    SaveToNode(document.append_child(std::string(rootName).c_str()));
-    std::string out;
-    StringWriter writer(out, true);
-    document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    TextOut text(out, true);
+    WriteObjectText(*this, rootName, 0, text);
     return out;
 }
 
 std::string TAbstractProject::ToXMLText(std::string_view rootName) const {
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child(std::string(rootName).c_str());
-    SaveToNode(root);
     std::string out;
-    StringWriter writer(out, false);
-    root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    TextOut text(out, false);
+    WriteObjectText(*this, rootName, 0, text);
     return out;
 }
 

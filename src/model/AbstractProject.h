@@ -349,7 +349,10 @@ TPropertyInfo MakeProperty(const char* name, TPropertyKind kind) {
             return static_cast<const C&>(o).*Member;
         };
         info.SetString = [](TAbstractProject& o, std::string_view v) {
-            Store<Member, Setter, C>(o, std::string(v));
+            if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>)
+                (static_cast<C&>(o).*Member).assign(v); // reuses the member's buffer
+            else
+                Store<Member, Setter, C>(o, std::string(v));
         };
     } else {
         using P = typename PointeeOf<V>::Type;

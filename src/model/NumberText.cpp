@@ -1,6 +1,7 @@
 // Number texts of the project files: the general double format and the lenient number readers.
 #include "model/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -37,63 +38,76 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-std::string FormatDouble(double value) {
+std::size_t FormatDouble(double value, char* out) {
+    char* p = out;
     if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
-    if (value == 0)
-        return "0"; // also for negative zero
+        return static_cast<std::size_t>(std::copy_n("NAN", 3, p) - out);
+    if (std::isinf(value)) {
+        if (value < 0)
+            *p++ = '-';
+        return static_cast<std::size_t>(std::copy_n("INF", 3, p) - out);
+    }
+    if (value == 0) {
+        *p = '0'; // also for negative zero
+        return 1;
+    }
+    // Whole numbers below 1E15 are written as integers (the common case: 0, 1, 800).
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return static_cast<std::size_t>(
+            std::to_chars(out, out + kMaxDoubleText, static_cast<std::int64_t>(value)).ptr - out);
 
     // 15 significant digits, correctly rounded: d.dddddddddddddde±x
-    char buffer[40];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific, 14);
-    (void)error; // the buffer always suffices for 15 digits and a three-digit exponent
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    bool negative = text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    auto e = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, e))
-        if (IsDigit(c))
-            digits += c;
+    char scientific[40];
+    char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                              std::chars_format::scientific, 14).ptr;
+    const char* c = scientific;
+    if (*c == '-')
+        *p++ = *c++;
+    char digits[16];
+    int count = 0;
+    for (; *c != 'e'; ++c)
+        if (IsDigit(*c))
+            digits[count++] = *c;
+    ++c; // 'e'
+    bool negativeExponent = *c == '-';
+    ++c; // sign
     int exponent = 0;
-    std::string_view exponentText = text.substr(e + 1);
-    if (!exponentText.empty() && exponentText.front() == '+')
-        exponentText.remove_prefix(1);
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    std::from_chars(c, end, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
 
-    std::string out;
-    if (negative)
-        out += '-';
     if (exponent < -5 || exponent >= 15) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1);
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            p = std::copy_n(digits + 1, count - 1, p);
         }
-        out += 'E';
-        out += std::to_string(exponent);
+        *p++ = 'E';
+        p = std::to_chars(p, out + kMaxDoubleText, exponent).ptr;
     } else if (exponent >= 0) {
-        auto whole = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() <= whole) {
-            out += digits;
-            out.append(whole - digits.size(), '0');
+        int whole = exponent + 1;
+        if (count <= whole) {
+            p = std::copy_n(digits, count, p);
+            p = std::fill_n(p, whole - count, '0');
         } else {
-            out.append(digits, 0, whole);
-            out += '.';
-            out.append(digits, whole);
+            p = std::copy_n(digits, whole, p);
+            *p++ = '.';
+            p = std::copy_n(digits + whole, count - whole, p);
         }
     } else {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        out += digits;
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -exponent - 1, '0');
+        p = std::copy_n(digits, count, p);
     }
-    return out;
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string FormatDouble(double value) {
+    char buffer[kMaxDoubleText];
+    return std::string(buffer, FormatDouble(value, buffer));
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
@@ -112,30 +126,33 @@ std::optional<double> ParseDouble(std::string_view text) {
     if (unsignedText.empty() || !(IsDigit(unsignedText.front()) || unsignedText.front() == '.' ||
                                   unsignedText.front() == ','))
         return std::nullopt;
-    std::string plain;
-    plain.reserve(unsignedText.size() + 1);
+    char plain[64];
+    if (unsignedText.size() + 1 > sizeof plain)
+        return std::nullopt; // no number of the files is this long
+    std::size_t length = 0;
     if (negative)
-        plain += '-';
+        plain[length++] = '-';
     int separators = 0;
     for (char c : unsignedText) {
         if (c == ',' || c == '.') {
             ++separators;
             c = '.';
         }
-        plain += c;
+        plain[length++] = c;
     }
     if (separators > 1)
         return std::nullopt;
     double value = 0;
-    auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value,
-                                        std::chars_format::general);
-    if (error != std::errc() || end != plain.data() + plain.size())
+    auto [end, error] = std::from_chars(plain, plain + length, value, std::chars_format::general);
+    if (error != std::errc() || end != plain + length)
         return std::nullopt;
     return value;
 }
 
 std::optional<std::int64_t> ParseTruncatedInteger(std::string_view text, std::int64_t low,
                                                   std::int64_t high) {
+    if (auto whole = ParseDecimalInteger(text, low, high)) // the common case, and exact
+        return whole;
     auto number = ParseDouble(text);
     if (!number || !std::isfinite(*number))
         return std::nullopt;

@@ -3,6 +3,7 @@
 // the readers that accept a period or a comma as the decimal separator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@ namespace lw {
 
 // 0, 1000, 0.5, 0.00001, 1E-6, 1.5E20, -2.25, 123456789012346 (rounded to 15 digits), NAN, INF, -INF.
 std::string FormatDouble(double value);
+// The same into `out`, which holds at least kMaxDoubleText characters; returns the length.
+constexpr std::size_t kMaxDoubleText = 32;
+std::size_t FormatDouble(double value, char* out);
 
 // A decimal number with a period or a comma as the separator, optional sign and exponent,
 // surrounding ASCII blanks allowed; NAN and INF as written by FormatDouble. Nothing else.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,7 +21,51 @@ std::string SavedBytes(TProject& project, const fs::path& file) {
     return ReadWholeFile(file);
 }
 
+// What pugixml prints for the element SaveToNode builds.
+std::string PrintedBySaveToNode(const TAbstractProject& object, const char* root, bool indented) {
+    pugi::xml_document document;
+    if (indented) {
+        pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+        declaration.append_attribute("version").set_value("1.0");
+        declaration.append_attribute("encoding").set_value("UTF-8");
+    }
+    object.SaveToNode(document.append_child(root));
+    struct Writer : pugi::xml_writer {
+        std::string out;
+        void write(const void* data, size_t size) override {
+            for (const char* c = static_cast<const char*>(data); size > 0; ++c, --size) {
+                if (*c == '\n')
+                    out += '\r';
+                out += *c;
+            }
+        }
+    } writer;
+    if (indented)
+        document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    else
+        document.document_element().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return writer.out;
+}
+
 } // namespace
+
+TEST(ProjectFile, TextFormsEqualTheDocumentOfSaveToNode) {
+    TProject project;
+    test::Populate(project, 2);
+    std::string awkward;
+    for (int c = 1; c < 128; ++c)
+        awkward += static_cast<char>(c);
+    awkward += "\xC3\xA9\xE4\xB9\xA6";
+    project.TitleText->Text = awkward;
+    project.PageText->Text = std::string("before\0after", 12);
+    project.Cover->Texts->Clear();
+    EXPECT_EQ(project.ToXMLDocument("Project"), PrintedBySaveToNode(project, "Project", true));
+    EXPECT_EQ(project.GetXML(), PrintedBySaveToNode(project, "Project", false));
+    TProject reloaded;
+    reloaded.LoadFromXMLText(project.GetXML());
+    EXPECT_EQ(reloaded.TitleText->Text, awkward);
+    EXPECT_EQ(reloaded.PageText->Text, "before"); // a NUL ends a text in the file
+}
 
 TEST(ProjectFile, NewProjectMatchesTheHandBuiltDefaultFile) {
     auto dir = test::FreshFolder("project-default");
