@@ -104,7 +104,7 @@ Target SplitTarget(std::string_view target) {
 bool IsQuietEnd(const beast::error_code& ec) {
     return ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::operation_aborted ||
            ec == net::error::connection_reset || ec == beast::error::timeout || ec == websocket::error::closed ||
-           ec == net::error::broken_pipe;
+           ec == net::error::broken_pipe || ec == net::error::not_connected;
 }
 
 } // namespace
