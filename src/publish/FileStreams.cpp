@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::size_t CopyBufferSize = 1 << 20;
 
+// Written data is handed to the disk in steps of this size while the copy goes on, so the final
+// flush has little left to wait for and dirty memory stays bounded.
+constexpr std::uint64_t WritebackStep = 32 << 20;
+
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
     std::random_device random;
     std::ostringstream name;
@@ -115,6 +119,16 @@ void TReplacingFile::WriteAll(const char* data, std::size_t count) {
         count -= static_cast<std::size_t>(n);
         length_ += static_cast<std::uint64_t>(n);
     }
+    StartWriteback();
+}
+
+void TReplacingFile::StartWriteback() {
+    if (length_ - writebackFrom_ < WritebackStep)
+        return;
+    // Only a hint: an error here shows again, and is reported, at the flush in Commit.
+    ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(length_ - writebackFrom_),
+                      SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = length_;
 }
 
 void TReplacingFile::Append(std::string_view bytes) { WriteAll(bytes.data(), bytes.size()); }
@@ -140,7 +154,7 @@ void TReplacingFile::CopyRange(TInputFile& source, std::uint64_t size, std::stri
     bool kernelCopy = true;
     while (done < size && kernelCopy) {
         loff_t inOffset = static_cast<loff_t>(done);
-        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, 1u << 30));
+        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, WritebackStep));
         ssize_t n = ::copy_file_range(source.Handle(), &inOffset, fd_, nullptr, chunk, 0);
         if (n < 0) {
             if (errno == EINTR)
@@ -156,6 +170,7 @@ void TReplacingFile::CopyRange(TInputFile& source, std::uint64_t size, std::stri
             throw shrunk();
         done += static_cast<std::uint64_t>(n);
         length_ += static_cast<std::uint64_t>(n);
+        StartWriteback();
     }
     if (done == size)
         return;

@@ -59,11 +59,13 @@ public:
 private:
     void WriteAll(const char* data, std::size_t count);
     void CopyRange(TInputFile& source, std::uint64_t size, std::string_view name);
+    void StartWriteback();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int fd_ = -1;
     std::uint64_t length_ = 0;
+    std::uint64_t writebackFrom_ = 0;
 };
 
 } // namespace lw
