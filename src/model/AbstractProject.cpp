@@ -632,6 +632,30 @@ void TAbstractProject::SaveToXMLFile(const std::filesystem::path& file,
     WriteFileSafely(file, ToXMLDocument(rootName));
 }
 
+void ForEachObject(TAbstractProject& root, const std::function<void(TAbstractProject&)>& visit) {
+    visit(root);
+    for (const TPropertyInfo& property : root.Class().Properties()) {
+        switch (property.Kind) {
+        case TPropertyKind::Integer:
+        case TPropertyKind::Cardinal:
+        case TPropertyKind::Double:
+        case TPropertyKind::Boolean:
+        case TPropertyKind::String:
+        case TPropertyKind::WideString:
+            break;
+        case TPropertyKind::Object:
+            ForEachObject(*property.GetObject(root), visit);
+            break;
+        case TPropertyKind::List: {
+            TAbstractProjectList& list = *property.GetList(root);
+            for (int i = 0; i < list.Count(); ++i)
+                ForEachObject(*list.Items(i), visit);
+            break;
+        }
+        }
+    }
+}
+
 // --- TAbstractProjectList ------------------------------------------------------------------
 
 void TAbstractProjectList::CheckIndex(int index, int limit) const {

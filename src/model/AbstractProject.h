@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -275,6 +276,10 @@ public:
 protected:
     explicit TProjectList(TModelNode* owner) : TAbstractProjectList(owner, T::StaticClass()) {}
 };
+
+// Visits `root` and every object it owns (children and list items), depth first, parents before
+// their children, in table and list order. `visit` must not add or remove objects.
+void ForEachObject(TAbstractProject& root, const std::function<void(TAbstractProject&)>& visit);
 
 // --- Making table entries from pointers to members -------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace lw;
@@ -119,4 +120,26 @@ TEST(ModelTables, TextsByBookTypeKey) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(project.TextsByBookType(c.key, c.page), c.expected) << c.key << " " << c.page;
+}
+
+TEST(ModelTables, ForEachObjectReachesEveryPackagePlace) {
+    TProject project;
+    project.BookPages->Add();
+    project.BookPages->Add()->Texts->Add();
+    std::vector<std::string> order;
+    int streamInfos = 0;
+    ForEachObject(project, [&](TAbstractProject& object) {
+        order.emplace_back(object.ClassName());
+        if (dynamic_cast<TStreamInfo*>(&object))
+            ++streamInfos;
+    });
+    // Stage, covers (background and photo each), thumbnail and contents pages, one track, the
+    // control bar (two backgrounds and its own), scene effect, logo, and two per page.
+    EXPECT_EQ(streamInfos, 1 + 2 + 2 + 1 + 1 + 1 + 3 + 1 + 1 + 2 * 2);
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(order[0], "TProject");
+    EXPECT_EQ(order[1], "TBackground");
+    EXPECT_EQ(order[2], "TStreamInfo");
+    EXPECT_EQ(order[3], "TCover");
+    EXPECT_EQ(order.back(), "TStreamInfo"); // the logo's
 }
