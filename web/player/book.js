@@ -12,7 +12,7 @@ export class BookLayout {
       { ...project.cover, kind: 'cover' },
       ...project.pages.map((face, i) => ({ ...face, kind: 'page', number: i + 1 })),
     ];
-    if (!this.single && this.faces.length % 2 === 1) this.faces.push({ ...blank, kind: 'filler' });
+    if (!this.single && this.faces.length % 2 === 0) this.faces.push({ ...blank, kind: 'filler' });
     this.faces.push({ ...project.backCover, kind: 'back' });
     this.hardCover = project.hardCover;
     this.hardPage = project.hardPage;

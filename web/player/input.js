@@ -59,7 +59,9 @@ export function attachInput({ book, bookElement, navigate }) {
     press = null;
     if (current.dragging) {
       const frame = book.toLeafFrame(at.x, at.y);
-      const flung = current.speed * 100 > 0.15; // page widths per 100 ms toward the spine
+      // A fling: still moving fast toward the spine when let go (page widths per 100 ms).
+      const resting = event.timeStamp - current.time > 80;
+      const flung = !resting && current.speed * 100 > 0.15;
       book.release(event.type === 'pointerup' && (frame.x < 0 || flung), Math.max(current.speed * 100, 0.01));
     } else if (current.edge && event.type === 'pointerup') {
       navigate(current.target);

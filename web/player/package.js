@@ -6,7 +6,7 @@ import { PACKAGE_MARKER, PackageError, asciiAt, bigEndian32, littleEndian32, utf
 
 export const TRAILER_LENGTH = 4 + PACKAGE_MARKER.length;
 // The first read covers the player movie, the engine and usually the project text too.
-const HEAD_READ = 256 * 1024;
+const HEAD_READ = 128 * 1024;
 
 export class PackageReader {
   constructor(source, head, dataEnd) {

@@ -25,7 +25,7 @@ export async function startBook({ root, reader }) {
   installStyles();
   const project = readProject(await reader.projectText());
   const { resourceBase, resourceLength } = reader.layout;
-  const resources = new ResourceLoader(reader.source, resourceBase, resourceLength);
+  const resources = new ResourceLoader((offset, length) => reader.bytes(offset, length), resourceBase, resourceLength);
   const layout = new BookLayout(project);
   root.classList.add('lw-root');
   root.replaceChildren();

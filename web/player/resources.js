@@ -20,8 +20,9 @@ export function imageType(fileName) {
 }
 
 export class ResourceLoader {
-  constructor(source, base, length) {
-    this.source = source;
+  // `read(offset, length)` reads package bytes (bytes already read are served without a request).
+  constructor(read, base, length) {
+    this.read = read;
     this.base = base;
     this.length = length;
     this.urls = new Map(); // "position:size" -> Promise of an object URL
@@ -58,7 +59,7 @@ export class ResourceLoader {
     if (!inside.length) return;
     const start = inside[0].position;
     const end = Math.max(...inside.map((r) => r.position + r.size));
-    const bytes = this.source.read(this.base + start, end - start);
+    const bytes = this.read(this.base + start, end - start);
     for (const r of inside) {
       const url = bytes.then((all) => {
         const part = all.subarray(r.position - start, r.position - start + r.size);
