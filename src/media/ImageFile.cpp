@@ -9,7 +9,7 @@
 namespace lw {
 
 bool IsImageFile(const std::filesystem::path& file) {
-    const std::string extension = LowerAscii(ExtensionOf(file));
+    const std::string extension = LowerAscii(ExtensionOf(file.string()));
     if (extension.empty() ||
         std::find(kNeverImageExtensions.begin(), kNeverImageExtensions.end(), extension) !=
             kNeverImageExtensions.end())

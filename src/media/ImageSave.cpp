@@ -18,8 +18,8 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& destination) 
     // The temporary keeps the extension: some encoders look at it.
     std::random_device random;
     std::ostringstream name;
-    name << '.' << BaseNameOf(destination) << ".part-" << std::hex << random()
-         << ExtensionOf(destination);
+    name << '.' << BaseNameOf(destination.string()) << ".part-" << std::hex << random()
+         << ExtensionOf(destination.string());
     return destination.parent_path() / name.str();
 }
 
@@ -42,7 +42,7 @@ int Encode(ImageEncoder encoder, VipsImage* image, const char* file) {
 } // namespace
 
 std::optional<ImageEncoder> EncoderFor(const std::filesystem::path& destination) {
-    const std::string extension = LowerAscii(ExtensionOf(destination));
+    const std::string extension = LowerAscii(ExtensionOf(destination.string()));
     const auto entry = std::find_if(kImageEncoders.begin(), kImageEncoders.end(),
                                     [&](const ImageEncoderEntry& e) { return e.extension == extension; });
     if (entry == kImageEncoders.end())
@@ -55,7 +55,7 @@ void SaveImageByExtension(const VipsPicture& picture, const std::filesystem::pat
     if (!encoder)
         throw NoImageEncoderError("Cannot write \"" + destination.string() +
                                   "\": no image encoder for the extension \"" +
-                                  ExtensionOf(destination) + "\"");
+                                  ExtensionOf(destination.string()) + "\"");
     const auto temporary = TemporaryBeside(destination);
     if (Encode(*encoder, picture.get(), temporary.c_str()) != 0) {
         std::error_code ignored;

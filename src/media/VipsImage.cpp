@@ -3,13 +3,17 @@
 
 #include <vips/vips.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace lw {
 
+namespace {
+std::atomic<bool> started{false};
+} // namespace
+
 void StartVips() {
     static std::once_flag once;
-    static bool started = false;
     std::call_once(once, [] {
         if (VIPS_INIT("leafwright") != 0)
             return;
@@ -22,7 +26,8 @@ void StartVips() {
 }
 
 void EndVipsThread() {
-    vips_thread_shutdown();
+    if (started) // before start-up there is nothing to free, and libvips is not ready to be asked
+        vips_thread_shutdown();
 }
 
 void ThrowVipsError(const std::string& context) {
