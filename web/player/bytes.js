@@ -1,8 +1,9 @@
 // Byte helpers for reading a book package: the two integer byte orders, the package marker and
 // the errors a damaged or foreign file produces.
 
-// The ten bytes that follow the player movie and end every package.
-export const PACKAGE_MARKER = '#1@2#3$4%5';
+// The ten bytes that follow the player movie and end every package. Written in two pieces so
+// that the engine's own text, which a package carries, never contains the marker.
+export const PACKAGE_MARKER = ['#1@2#', '3$4%5'].join('');
 
 // A file that is not a readable book. The message is shown to the reader as it stands.
 export class PackageError extends Error {

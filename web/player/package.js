@@ -79,18 +79,20 @@ export class PackageReader {
   }
 }
 
-// An uncompressed movie states its own length in its header; otherwise the marker is searched for.
+// An uncompressed movie states its own length in its header, and the marker must follow it
+// there; after a compressed movie the marker is searched for.
 function playerMovieLength(name, head) {
   const signature = asciiAt(head, 0, 3);
-  if (signature === 'FWS' && head.length >= 8) {
-    const length = littleEndian32(head, 4);
-    if (asciiAt(head, length, PACKAGE_MARKER.length) === PACKAGE_MARKER) return length;
+  const missing = () => new PackageError(`"${name}" is not a book made by Leafwright, or it is ` +
+    'damaged: the book marker after the player movie is missing.');
+  if (signature === 'FWS') {
+    const length = head.length >= 8 ? littleEndian32(head, 4) : -1;
+    if (asciiAt(head, length, PACKAGE_MARKER.length) !== PACKAGE_MARKER) throw missing();
+    return length;
   }
+  if (signature !== 'CWS' && signature !== 'ZWS') throw missing();
   const at = findMarker(head);
-  if (at < 0) {
-    throw new PackageError(`"${name}" is not a book made by Leafwright, or it is damaged: the book ` +
-      'marker after the player movie is missing.');
-  }
+  if (at < 0) throw missing();
   return at;
 }
 
