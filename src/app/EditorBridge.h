@@ -8,7 +8,6 @@
 #include "bridge/FlashControl.h"
 #include "bridge/FlashParamHandler.h"
 
-#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -105,6 +105,20 @@ TEST(FlashParamParser, ErrorQuotesOnlyTheStartOfALongRequest) {
     }
 }
 
+TEST(FlashParamParser, DeeplyNestedArgumentIsRefusedWithoutExhaustingTheStack) {
+    std::string nested;
+    for (int i = 0; i < 200000; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 200000; ++i)
+        nested += "</a>";
+    try {
+        TFlashParamParser parser(Invoke("f2d_x", "<arguments><string>" + nested + "</string></arguments>"));
+        FAIL() << "no error";
+    } catch (const BadRequest& e) {
+        EXPECT_NE(std::string(e.what()).find("Element does not contain a single text node"), std::string::npos);
+    }
+}
+
 TEST(FlashParamMerger, BuildsTheInvokeElementExactly) {
     TFlashParamMerger merger("d2f_LogoChange");
     merger.AddBool(true);
