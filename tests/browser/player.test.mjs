@@ -170,7 +170,7 @@ describe('a book opened from disk', () => {
 });
 
 describe('a server that refuses ranges', () => {
-  test('the book is read whole, with one request', async () => {
+  test('the book is read whole by the opening requests, and never again', async () => {
     const plain = await startStaticServer(path.dirname(book.pageFile), { ranges: false });
     try {
       const page = await openPage(`${plain.url}${encodeURIComponent('Five Pages')}.html`);
@@ -178,8 +178,10 @@ describe('a server that refuses ranges', () => {
       assert.equal(await photoOn(page, 'right'), 'cover.jpg');
       await page.keyboard.press('End');
       await settledAt(page, 4);
+      // The end and the start of the file are asked for at once; both come back whole.
       const reads = plain.log.filter((entry) => entry.path.endsWith('.swf'));
-      assert.equal(reads.length, 1);
+      assert.equal(reads.length, 2);
+      assert.ok(reads.every((entry) => entry.status === 200));
       await page.close();
     } finally {
       await plain.close();

@@ -49,7 +49,7 @@ export async function startStaticServer(folder, { ranges = true } = {}) {
     response.writeHead(status, headers);
     const handle = await open(file);
     const stream = handle.createReadStream({ start, end });
-    stream.on('close', () => handle.close());
+    response.on('close', () => stream.destroy());
     stream.pipe(response);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

@@ -50,10 +50,10 @@ export class Flipbook {
   // Shows a view at once, without a turn.
   show(view) {
     this.view = view;
+    this.onView(view);
     const { left, right } = this.layout.facesOfView(view);
     this.fill(this.left, left);
     this.fill(this.right, right);
-    this.onView(view);
   }
 
   fill(slot, index) {

@@ -6,7 +6,7 @@ import { PACKAGE_MARKER, PackageError, asciiAt, bigEndian32, littleEndian32, utf
 
 export const TRAILER_LENGTH = 4 + PACKAGE_MARKER.length;
 // The first read covers the player movie, the engine and usually the project text too.
-const HEAD_READ = 128 * 1024;
+export const HEAD_READ = 128 * 1024;
 
 export class PackageReader {
   constructor(source, head, dataEnd) {
@@ -38,9 +38,16 @@ export class PackageReader {
     return reader;
   }
 
+  // Package bytes; the part already read with the head is not asked for again.
   async bytes(offset, length) {
-    if (offset + length <= this.head.length) return this.head.subarray(offset, offset + length);
-    return this.source.read(offset, length);
+    const end = offset + length;
+    if (end <= this.head.length) return this.head.subarray(offset, end);
+    if (offset >= this.head.length) return this.source.read(offset, length);
+    const rest = await this.source.read(this.head.length, end - this.head.length);
+    const joined = new Uint8Array(length);
+    joined.set(this.head.subarray(offset));
+    joined.set(rest, this.head.length - offset);
+    return joined;
   }
 
   // The book engine: the script the HTML page runs.

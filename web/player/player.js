@@ -7,7 +7,7 @@ import { ControlBar } from './controls.js';
 import { FaceView } from './faces.js';
 import { Flipbook } from './flipbook.js';
 import { attachInput, attachKeys } from './input.js';
-import { PackageReader, TRAILER_LENGTH } from './package.js';
+import { HEAD_READ, PackageReader, TRAILER_LENGTH } from './package.js';
 import { readProject } from './project.js';
 import { ResourceLoader } from './resources.js';
 import { RangeSource } from './source.js';
@@ -16,7 +16,7 @@ import { installStyles } from './styles.js';
 
 // Opens the package at a web address inside `root` (the editor's preview).
 export async function openBook(root, url) {
-  const source = await RangeSource.open(url, TRAILER_LENGTH);
+  const source = await RangeSource.open(url, TRAILER_LENGTH, HEAD_READ);
   const reader = await PackageReader.open(source);
   return startBook({ root, reader });
 }

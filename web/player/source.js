@@ -46,23 +46,30 @@ export class RangeSource {
     this.name = decodeURIComponent(String(url).split(/[?#]/)[0].split('/').pop() || 'book');
     this.requests = 0;
     this.whole = null;
+    this.spans = []; // bytes read when the source was opened
   }
 
-  static async open(url, tailLength) {
+  // Asks for the file's last `tailLength` bytes and, at the same time, its first `headLength`.
+  static async open(url, tailLength, headLength = 0) {
     const source = new RangeSource(url, 0);
-    const response = await source.fetchRange(`bytes=-${tailLength}`);
-    if (response.status === 206) {
-      const total = /\/(\d+)\s*$/.exec(response.headers.get('Content-Range') || '');
-      if (!total) throw new PackageError(`The server answered without the length of "${source.name}".`);
-      source.size = Number(total[1]);
-      const tail = new Uint8Array(await response.arrayBuffer());
-      source.tail = { offset: source.size - tail.length, bytes: tail };
-      return source;
+    const [tail, head] = await Promise.all([
+      source.fetchRange(`bytes=-${tailLength}`),
+      headLength > 0 ? source.fetchRange(`bytes=0-${headLength - 1}`) : null,
+    ]);
+    const whole = [tail, head].find((response) => response && response.status === 200);
+    if (whole) {
+      for (const response of [tail, head]) if (response && response !== whole) response.body?.cancel();
+      const memory = new MemorySource(new Uint8Array(await whole.arrayBuffer()), source.name);
+      memory.requests = source.requests;
+      return memory;
     }
-    const bytes = new Uint8Array(await response.arrayBuffer());
-    const memory = new MemorySource(bytes, source.name);
-    memory.requests = source.requests;
-    return memory;
+    const total = /\/(\d+)\s*$/.exec(tail.headers.get('Content-Range') || '');
+    if (!total) throw new PackageError(`The server answered without the length of "${source.name}".`);
+    source.size = Number(total[1]);
+    const tailBytes = new Uint8Array(await tail.arrayBuffer());
+    source.spans.push({ offset: source.size - tailBytes.length, bytes: tailBytes });
+    if (head) source.spans.push({ offset: 0, bytes: new Uint8Array(await head.arrayBuffer()) });
+    return source;
   }
 
   async fetchRange(range) {
@@ -83,9 +90,10 @@ export class RangeSource {
   async read(offset, length) {
     checkSpan(this, offset, length);
     if (this.whole) return this.whole.subarray(offset, offset + length);
-    if (this.tail && offset >= this.tail.offset) {
-      const at = offset - this.tail.offset;
-      return this.tail.bytes.subarray(at, at + length);
+    for (const span of this.spans) {
+      if (offset >= span.offset && offset + length <= span.offset + span.bytes.length) {
+        return span.bytes.subarray(offset - span.offset, offset - span.offset + length);
+      }
     }
     if (length === 0) return new Uint8Array(0);
     const response = await this.fetchRange(`bytes=${offset}-${offset + length - 1}`);
