@@ -30,10 +30,16 @@ void Report(benchmark::State& state, const fs::path& input) {
     state.counters["peak_rss_MB"] = PeakRssMegabytes();
 }
 
+bool HaveInput(benchmark::State& state, const fs::path& input) {
+    if (!fs::exists(input))
+        state.SkipWithError("no input FLV: run bench/flv_convert.sh or set LW_BENCH_FLV");
+    return fs::exists(input);
+}
+
 void BM_CopyFlvFile(benchmark::State& state) {
     const fs::path input = Input();
-    if (!fs::exists(input))
-        return state.SkipWithError("no input FLV: run bench/flv_convert.sh or set LW_BENCH_FLV");
+    if (!HaveInput(state, input))
+        return;
     const fs::path output = fs::path(input).replace_extension(".copy.flv");
     for (auto _ : state)
         fs::copy_file(input, output, fs::copy_options::overwrite_existing);
@@ -43,8 +49,8 @@ void BM_CopyFlvFile(benchmark::State& state) {
 
 void BM_ConvertFlvToSwf(benchmark::State& state) {
     const fs::path input = Input();
-    if (!fs::exists(input))
-        return state.SkipWithError("no input FLV: run bench/flv_convert.sh or set LW_BENCH_FLV");
+    if (!HaveInput(state, input))
+        return;
     const fs::path output = fs::path(input).replace_extension(".swf");
     for (auto _ : state)
         lw::ConvertFlvToSwf(input, output);

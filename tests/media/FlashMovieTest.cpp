@@ -1,5 +1,6 @@
 // The movie writer on its own: minimal movies (the book player's stage movie), tag headers,
 // frame rates, versions.
+#include "MediaTestTools.h"
 #include "media/FlashMovie.h"
 #include "media/SWFStreamReader.h"
 #include "media/SWFTags.h"
@@ -10,14 +11,8 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using lwtest::Bytes;
 
-Bytes Saved(lw::TFlashMovie& movie) {
-    std::ostringstream out;
-    movie.SaveToStream(out);
-    const std::string s = out.str();
-    return Bytes(s.begin(), s.end());
-}
 
 TEST(FlashMovie, MinimalStageMovieHasExactBytes) {
     lw::TFlashMovie movie({0, 0, 11000, 8000}, 12.0);
@@ -26,7 +21,7 @@ TEST(FlashMovie, MinimalStageMovieHasExactBytes) {
                             0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00,
                             0x00, 0x0C, 0x01, 0x00,
                             0x40, 0x00, 0x00, 0x00};
-    EXPECT_EQ(Saved(movie), expected);
+    EXPECT_EQ(lwtest::Saved(movie), expected);
 }
 
 TEST(FlashMovie, CompressedMovieLoadsBackWithItsHeader) {
@@ -34,7 +29,7 @@ TEST(FlashMovie, CompressedMovieLoadsBackWithItsHeader) {
     movie.SetCompressed(true);
     movie.SetBackgroundColor({1, 2, 3});
     movie.ShowFrame(3);
-    const Bytes file = Saved(movie);
+    const Bytes file = lwtest::Saved(movie);
     ASSERT_EQ(std::string(file.begin(), file.begin() + 3), "CWS");
     EXPECT_EQ(file[3], 6);
 

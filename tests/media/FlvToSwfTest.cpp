@@ -65,6 +65,21 @@ protected:
         return lw::TSWFStreamReader(swf);
     }
 
+    // An ffmpeg-made FLV, what our reader found in it, and its converted movie.
+    struct Made {
+        fs::path flv;
+        std::unique_ptr<lw::TFLVData> data;
+        lw::TSWFStreamReader movie;
+        std::size_t frames;
+    };
+    Made MakeAndConvert(const std::string& name) {
+        Made made{MakeFlv(name), nullptr, {}, 0};
+        made.movie = Convert(made.flv);
+        made.data = std::make_unique<lw::TFLVData>(made.flv);
+        made.frames = made.data->VideoFrames.size();
+        return made;
+    }
+
     // An uncompressed copy of a movie, for ffprobe: its reader of compressed movies drops the
     // last stretch of inflated data, so the last frames of a "CWS" movie would go missing.
     fs::path Plain(const fs::path& swf) {
@@ -135,10 +150,7 @@ void ExpectFrameLayout(const std::vector<Tag>& tags, std::size_t n, bool sound) 
 }
 
 TEST_F(FlvToSwfTest, H263WithMp3Sound) {
-    const fs::path flv = MakeFlv("h263-mp3");
-    const auto movie = Convert(flv);
-    const auto data = std::make_unique<lw::TFLVData>(flv);
-    const std::size_t n = data->VideoFrames.size();
+    const auto [flv, data, movie, n] = MakeAndConvert("h263-mp3");
     ASSERT_EQ(n, 50u);
     EXPECT_TRUE(movie.Compressed);
     EXPECT_EQ(movie.SwfVersion, 6);
@@ -175,10 +187,7 @@ TEST_F(FlvToSwfTest, H263WithMp3Sound) {
 }
 
 TEST_F(FlvToSwfTest, ScreenVideoWithNellymoserSound) {
-    const fs::path flv = MakeFlv("screen-nelly");
-    const auto movie = Convert(flv);
-    const auto data = std::make_unique<lw::TFLVData>(flv);
-    const std::size_t n = data->VideoFrames.size();
+    const auto [flv, data, movie, n] = MakeAndConvert("screen-nelly");
     ASSERT_EQ(n, 20u);
     EXPECT_EQ(movie.SwfVersion, 7);
     EXPECT_EQ(movie.FrameRate, 10 * 256);
@@ -461,6 +470,20 @@ TEST(FlvToSwfHandMade, MetadataStringsLongerThanTheirTagEndTheScan) {
 
     const Bytes notMetadata = {2, 0, 10, 'o', 'n', 'C', 'u', 'e', 'P', 'o', 'i', 'n', 't'};
     EXPECT_FALSE(metadata.Read(notMetadata.data(), notMetadata.size()));
+}
+
+TEST(FlvToSwfHandMade, MoreVideoFramesThanAMovieHoldsAreRefused) {
+    const Bytes frame = {0x12, 0, 0, 0x84, 0, 0};
+    std::vector<FlvTag> tags(65526, FlvTag{9, 0, frame});
+    std::ostringstream out;
+    const Bytes flv = FlvFile(tags);
+    try {
+        lw::ConvertFlvToSwfStream(lw::TFLVData::FromBytes(std::string(flv.begin(), flv.end())), out);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("65526 video frames"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(out.str().empty());
 }
 
 TEST(FlvToSwfHandMade, AMissingFileRaisesAnErrorNamingIt) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct Tag {
 };
 // The tags of an uncompressed movie body.
 std::vector<Tag> WalkTags(const Bytes& body);
+
+// What an object's SaveToStream writes.
+template <class T>
+Bytes Saved(T& thing) {
+    std::ostringstream out;
+    thing.SaveToStream(out);
+    const std::string s = out.str();
+    return Bytes(s.begin(), s.end());
+}
 
 std::uint16_t Le16(const Bytes& b, std::size_t at);
 std::uint32_t Le32(const Bytes& b, std::size_t at);

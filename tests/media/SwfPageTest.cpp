@@ -62,12 +62,6 @@ lw::TSWFStreamReader Load(const Bytes& bytes) {
     return reader;
 }
 
-Bytes Save(lw::TSWFStreamReader& reader) {
-    std::ostringstream out;
-    reader.SaveToStream(out);
-    const std::string s = out.str();
-    return Bytes(s.begin(), s.end());
-}
 
 TEST(SwfStreamReader, HeaderSizeOfTheConvertedVideoStage) {
     lw::TSWFStreamReader reader;
@@ -85,13 +79,13 @@ TEST(SwfStreamReader, PlainAndCompressedHeadersRoundTrip) {
     EXPECT_EQ(reader.FrameRate, 0x0C00);
     EXPECT_EQ(reader.FrameCount, 1);
     EXPECT_EQ(reader.Body.Bytes(), kTags);
-    EXPECT_EQ(Save(reader), plain);
+    EXPECT_EQ(lwtest::Saved(reader), plain);
 
     auto packed = Load(Compressed(plain));
     ASSERT_TRUE(packed.Valid && packed.Compressed);
     EXPECT_EQ(packed.FileLength, plain.size());
     EXPECT_EQ(packed.Body.Bytes(), kTags);
-    const Bytes again = Save(packed);
+    const Bytes again = lwtest::Saved(packed);
     const Bytes packedFile = Compressed(plain);
     EXPECT_EQ(Bytes(again.begin(), again.begin() + 8), Bytes(packedFile.begin(), packedFile.begin() + 8));
     auto reloaded = Load(again);
