@@ -59,6 +59,9 @@ FsCommand ParseFsCommand(const std::string& frame) {
         throw std::runtime_error(std::string("fscommand is not well-formed XML: ") + parsed.description() +
                                  " at offset " + std::to_string(parsed.offset));
     const pugi::xml_node element = document.document_element();
+    for (pugi::xml_node node = element.next_sibling(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element || node.type() == pugi::node_pcdata)
+            throw std::runtime_error("fscommand frame has content after its element");
     if (std::string_view(element.name()) != "fscommand")
         throw std::runtime_error("fscommand frame has the root element '" + std::string(element.name()) + "'");
     const pugi::xml_attribute name = element.attribute("command");
