@@ -38,14 +38,16 @@ export async function drawPage(file, label, index, { width = 800, height = 1000 
 }
 
 // The project text of a book with the given page image files.
-export function projectText({ pageFiles, coverFile, backFile, title = 'Test Book', settings = '' }) {
+// `pageBackground` and `stageBackground` are Background elements; a page file of null is a blank page.
+export function projectText({ pageFiles, coverFile, backFile, title = 'Test Book', settings = '',
+  pageBackground = '', stageBackground = '<Background Color="2763306" Alpha="10"/>' }) {
   const photo = (file) => (file
     ? `<Photo SrcFileName="${file}" ModifiedFileName="${file}" FileType="photo" Caption="${path.basename(file)}"/>`
     : '<Photo/>');
-  const pages = pageFiles.map((file) => `<TBookPage>${photo(file)}</TBookPage>`).join('\n    ');
+  const pages = pageFiles.map((file) => `<TBookPage>${pageBackground}${photo(file)}</TBookPage>`).join('\n    ');
   return `<?xml version="1.0" encoding="UTF-8"?>
 <Project>
-  <Background Color="2763306" Alpha="10"/>
+  ${stageBackground}
   <Cover><Background Color="1981066"/>${photo(coverFile)}</Cover>
   <BackCover><Background Color="1981066"/>${photo(backFile)}</BackCover>
   <BookPages>
@@ -59,7 +61,9 @@ export function projectText({ pageFiles, coverFile, backFile, title = 'Test Book
 }
 
 // Publishes a book into `folder`: images, project, package NAME.swf and page NAME.html.
-export async function publishBook(folder, { name = 'Book', pageCount = 5, distinctImages = pageCount, settings = '' } = {}) {
+export async function publishBook(folder, {
+  name = 'Book', pageCount = 5, distinctImages = pageCount, settings = '', blankPages = [], ...look
+} = {}) {
   await mkdir(folder, { recursive: true });
   const images = [];
   for (let i = 0; i < Math.min(distinctImages, pageCount); ++i) {
@@ -67,13 +71,13 @@ export async function publishBook(folder, { name = 'Book', pageCount = 5, distin
     await drawPage(file, String(i + 1), i);
     images.push(file);
   }
-  const pageFiles = Array.from({ length: pageCount }, (_, i) => images[i % images.length]);
+  const pageFiles = Array.from({ length: pageCount }, (_, i) => (blankPages.includes(i + 1) ? null : images[i % images.length]));
   const coverFile = path.join(folder, 'cover.jpg');
   await drawPage(coverFile, 'Cover', 0);
   const backFile = path.join(folder, 'back.jpg');
   await drawPage(backFile, 'End', 7);
   const projectFile = path.join(folder, `${name}.lwr`);
-  await writeFile(projectFile, projectText({ pageFiles, coverFile, backFile, settings }));
+  await writeFile(projectFile, projectText({ pageFiles, coverFile, backFile, settings, ...look }));
   const packageFile = path.join(folder, `${name}.swf`);
   await run(path.join(buildDir(), 'tools', 'lw_pack'), [projectFile, packageFile,
     '--player', path.join(programDir(), 'res', 'Other', 'Player.swf'),
@@ -83,6 +87,11 @@ export async function publishBook(folder, { name = 'Book', pageCount = 5, distin
     ['FlipBookTitle', name], ['VidoRada.swf', `${name}.swf`], ['900', '900'], ['600', '600'],
   ]));
   return { packageFile, pageFile, projectFile };
+}
+
+// Draws a small two-colour tile for background tests.
+export async function drawTile(file) {
+  await run('convert', ['-size', '48x48', 'pattern:checkerboard', '-fill', '#c9a86a', '-opaque', 'black', file]);
 }
 
 // Replaces the placeholders of the page template from left to right, as publishing does.
