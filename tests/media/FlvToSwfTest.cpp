@@ -50,7 +50,7 @@ const std::map<std::string, std::string> kFfmpegFlvs = {
 
 class FlvToSwfTest : public ::testing::Test {
 protected:
-    fs::path dir = lwtest::FreshFolder("flv");
+    lwtest::TestFolder dir{"flv"};
 
     fs::path MakeFlv(const std::string& name) {
         const fs::path file = dir / (name + ".flv");
@@ -487,7 +487,7 @@ TEST(FlvToSwfHandMade, MoreVideoFramesThanAMovieHoldsAreRefused) {
 }
 
 TEST(FlvToSwfHandMade, AMissingFileRaisesAnErrorNamingIt) {
-    const fs::path dir = lwtest::FreshFolder("flv-missing");
+    const lwtest::TestFolder dir{"flv-missing"};
     try {
         lw::ConvertFlvToSwf(dir / "gone.flv", dir / "gone.swf");
         ADD_FAILURE() << "no error";

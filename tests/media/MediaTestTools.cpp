@@ -22,6 +22,13 @@ std::filesystem::path FreshFolder(const std::string& name) {
     return dir;
 }
 
+TestFolder::~TestFolder() {
+    if (!::testing::Test::HasFailure()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
 std::string Run(const std::string& command) {
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");

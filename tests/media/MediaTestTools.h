@@ -15,6 +15,20 @@ using Bytes = std::vector<std::uint8_t>;
 // A new folder under the build's test-tmp folder, unique to this process and `name`.
 std::filesystem::path FreshFolder(const std::string& name);
 
+// A fresh folder removed again when the test using it has passed (kept for a look when it failed).
+class TestFolder {
+public:
+    explicit TestFolder(const std::string& name) : path_(FreshFolder(name)) {}
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+    operator const std::filesystem::path&() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // Runs a shell command; returns its standard output. Fails the test when it exits non-zero.
 std::string Run(const std::string& command);
 

@@ -126,7 +126,7 @@ TEST(SwfStreamReader, DamagedMoviesAreRefusedWithAReadError) {
 
 class ResizeSwfStageTest : public ::testing::Test {
 protected:
-    fs::path dir = lwtest::FreshFolder("resize");
+    lwtest::TestFolder dir{"resize"};
     std::vector<std::string> messages;
     std::function<void(const std::string&)> show = [this](const std::string& m) { messages.push_back(m); };
 };
@@ -177,7 +177,7 @@ TEST_F(ResizeSwfStageTest, AForeignFileWithTheSwfExtensionGivesAHeaderOnlyMovie)
 
 class MarkSwfTest : public ::testing::Test {
 protected:
-    fs::path dir = lwtest::FreshFolder("mark");
+    lwtest::TestFolder dir{"mark"};
 };
 
 TEST_F(MarkSwfTest, CompressedVersion6PageBecomesVersion9WithTheSixBytes) {
