@@ -130,6 +130,20 @@ describe('a five-page book from a web server', () => {
     await page.close();
   });
 
+  test('a corner under the mouse lifts and lies down again; a click on it turns the page', async () => {
+    const page = await openPage(`${server.url}${encodeURIComponent('Five Pages')}.html`);
+    await waitForBook(page);
+    const box = await page.locator('.lw-right').boundingBox();
+    await page.mouse.move(box.x + box.width - 10, box.y + box.height - 10);
+    await page.waitForFunction(() => document.querySelector('.lw-sheet'));
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await settledAt(page, 0);
+    await page.mouse.click(box.x + box.width - 10, box.y + 10);
+    await settledAt(page, 1);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('does no animation work while nothing moves', async () => {
     const page = await browser.newPage({ viewport: VIEWPORT });
     await page.addInitScript(() => {

@@ -43,8 +43,9 @@ export class Flipbook {
     return this.turn && this.turn.animating ? this.turn.target : this.view;
   }
 
+  // A turn is under way (a corner merely lifted under the mouse does not count).
   get busy() {
-    return this.turn !== null;
+    return this.turn !== null && (!this.turn.peeking || this.turn.animating);
   }
 
   // Shows a view at once, without a turn.
@@ -65,6 +66,7 @@ export class Flipbook {
   // Turns to another view with an animation (from the bottom corner).
   turnTo(target) {
     if (target === this.view || target < 0 || target >= this.layout.viewCount) return;
+    if (this.turn && this.turn.peeking && !this.turn.animating) this.end(false);
     if (this.turn) {
       this.queued = target;
       return;
@@ -81,7 +83,7 @@ export class Flipbook {
   // The turn a pointer press at book point (x, y) would start, or null: forward on the right
   // page, backward on the left one, with the corner nearest the press.
   canTurnFrom(x) {
-    if (this.turn) return null;
+    if (this.busy) return null;
     const forward = this.layout.single ? x >= this.w / 2 : x >= this.spineX;
     const target = this.view + (forward ? 1 : -1);
     if (target < 0 || target >= this.layout.viewCount) return null;
@@ -90,7 +92,30 @@ export class Flipbook {
 
   // Starts a turn that follows the pointer; corner top or bottom.
   grab(target, y) {
-    this.begin(target, { x: this.w, y: y < this.h / 2 ? 0 : this.h });
+    const corner = { x: this.w, y: y < this.h / 2 ? 0 : this.h };
+    if (this.turn && this.turn.peeking) {
+      if (this.turn.target === target && this.turn.corner.y === corner.y) {
+        this.turn.peeking = false;
+        return;
+      }
+      this.end(false);
+    }
+    this.begin(target, corner);
+  }
+
+  // Lifts a corner under the mouse to show the page can be turned there.
+  peek(target, x, y) {
+    if (this.busy) return;
+    if (!this.turn) {
+      this.grab(target, y);
+      this.turn.peeking = true;
+    }
+    this.follow(x, y);
+  }
+
+  // Lays a lifted corner down again.
+  unpeek() {
+    if (this.turn && this.turn.peeking && !this.turn.animating) this.release(false, 1);
   }
 
   // Moves the grabbed leaf to a book point.

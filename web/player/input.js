@@ -24,7 +24,7 @@ export function attachInput({ book, bookElement, navigate }) {
     const forward = target > book.view;
     const outer = forward ? (book.layout.single ? book.w : 2 * book.w) - at.x : at.x;
     const edge = outer < EDGE * book.w;
-    const corner = edge && (at.y < CORNER * book.h || at.y > (1 - CORNER) * book.h);
+    const corner = cornerZone(at, forward);
     press = { id: event.pointerId, start: at, target, forward, edge, dragging: false, last: at, time: event.timeStamp, speed: 0 };
     if (corner) startDrag(at);
     bookElement.setPointerCapture(event.pointerId);
@@ -37,8 +37,28 @@ export function attachInput({ book, bookElement, navigate }) {
     book.follow(at.x, at.y);
   };
 
+  // With a mouse over a page's outer corner, the corner lifts a little.
+  const hover = (event) => {
+    if (event.pointerType !== 'mouse' || book.busy) return;
+    const at = toBook(event);
+    const target = book.canTurnFrom(at.x);
+    const zone = target !== null && cornerZone(at, target > book.view);
+    if (zone) book.peek(target, at.x, at.y);
+    else book.unpeek();
+  };
+
+  const cornerZone = (at, forward) => {
+    const outer = forward ? (book.layout.single ? book.w : 2 * book.w) - at.x : at.x;
+    return outer >= 0 && outer < EDGE * book.w && (at.y < CORNER * book.h || at.y > (1 - CORNER) * book.h) &&
+      at.y >= 0 && at.y <= book.h;
+  };
+
   const onMove = (event) => {
-    if (!press || event.pointerId !== press.id) return;
+    if (!press) {
+      hover(event);
+      return;
+    }
+    if (event.pointerId !== press.id) return;
     const at = toBook(event);
     const moved = (at.x - press.start.x) * at.scale;
     const towardSpine = press.forward ? -moved : moved;
@@ -57,7 +77,10 @@ export function attachInput({ book, bookElement, navigate }) {
     const at = toBook(event);
     const current = press;
     press = null;
-    if (current.dragging) {
+    const moved = Math.hypot(at.x - current.start.x, at.y - current.start.y) * at.scale;
+    if (current.dragging && current.edge && moved < SWIPE_START && event.type === 'pointerup') {
+      book.release(true, 0); // a click on a corner
+    } else if (current.dragging) {
       const frame = book.toLeafFrame(at.x, at.y);
       // A fling: still moving fast toward the spine when let go (page widths per 100 ms).
       const resting = event.timeStamp - current.time > 80;
@@ -72,6 +95,9 @@ export function attachInput({ book, bookElement, navigate }) {
   bookElement.addEventListener('pointermove', onMove);
   bookElement.addEventListener('pointerup', onUp);
   bookElement.addEventListener('pointercancel', onUp);
+  bookElement.addEventListener('pointerleave', () => {
+    if (!press) book.unpeek();
+  });
   bookElement.addEventListener('dragstart', (event) => event.preventDefault());
 }
 
