@@ -36,33 +36,32 @@ std::string Quoted(std::string_view text) {
 
 // --- saving --------------------------------------------------------------------------------
 
-void WriteScalar(const TAbstractProject& object, const TPropertyInfo& property,
-                 pugi::xml_attribute attribute) {
-    char buffer[24];
+// The text form of a scalar; `buffer` holds numbers. The view is always followed by a NUL.
+constexpr std::size_t kScalarBuffer = kMaxDoubleText + 1;
+std::string_view ScalarText(const TAbstractProject& object, const TPropertyInfo& property,
+                            char (&buffer)[kScalarBuffer]) {
     switch (property.Kind) {
     case TPropertyKind::Integer:
     case TPropertyKind::Cardinal: {
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 1,
-                                          property.GetInteger(object));
-        (void)error; // 24 characters hold any 64-bit number
+        char* end = std::to_chars(buffer, buffer + kMaxDoubleText, property.GetInteger(object)).ptr;
         *end = '\0';
-        attribute.set_value(buffer);
-        return;
+        return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
     }
-    case TPropertyKind::Double:
-        attribute.set_value(FormatDouble(property.GetDouble(object)).c_str());
-        return;
+    case TPropertyKind::Double: {
+        std::size_t length = FormatDouble(property.GetDouble(object), buffer);
+        buffer[length] = '\0';
+        return std::string_view(buffer, length);
+    }
     case TPropertyKind::Boolean:
-        attribute.set_value(property.GetBoolean(object) ? "True" : "False");
-        return;
+        return property.GetBoolean(object) ? "True" : "False";
     case TPropertyKind::String:
     case TPropertyKind::WideString:
-        attribute.set_value(property.GetString(object).c_str());
-        return;
+        return property.GetString(object);
     case TPropertyKind::Object:
     case TPropertyKind::List:
-        return; // written as elements by SaveObject
+        break;
     }
+    return {};
 }
 
 void SaveObject(const TAbstractProject& object, pugi::xml_node element) {
@@ -73,9 +72,12 @@ void SaveObject(const TAbstractProject& object, pugi::xml_node element) {
         case TPropertyKind::Double:
         case TPropertyKind::Boolean:
         case TPropertyKind::String:
-        case TPropertyKind::WideString:
-            WriteScalar(object, property, element.append_attribute(property.Name.data()));
+        case TPropertyKind::WideString: {
+            char buffer[kScalarBuffer];
+            element.append_attribute(property.Name.data())
+                .set_value(ScalarText(object, property, buffer).data());
             break;
+        }
         case TPropertyKind::Object:
             SaveObject(*property.GetObject(object), element.append_child(property.Name.data()));
             break;
@@ -159,35 +161,6 @@ private:
     bool FIndented;
 };
 
-void WriteScalarText(const TAbstractProject& object, const TPropertyInfo& property, TextOut& out) {
-    char buffer[24];
-    switch (property.Kind) {
-    case TPropertyKind::Integer:
-    case TPropertyKind::Cardinal: {
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, property.GetInteger(object));
-        (void)error; // 24 characters hold any 64-bit number
-        out.Attribute(property.Name, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-        return;
-    }
-    case TPropertyKind::Double: {
-        char number[kMaxDoubleText];
-        out.Attribute(property.Name,
-                      std::string_view(number, FormatDouble(property.GetDouble(object), number)));
-        return;
-    }
-    case TPropertyKind::Boolean:
-        out.Attribute(property.Name, property.GetBoolean(object) ? "True" : "False");
-        return;
-    case TPropertyKind::String:
-    case TPropertyKind::WideString:
-        out.Attribute(property.Name, property.GetString(object));
-        return;
-    case TPropertyKind::Object:
-    case TPropertyKind::List:
-        return; // written as elements
-    }
-}
-
 void WriteObjectText(const TAbstractProject& object, std::string_view elementName, int depth,
                      TextOut& out) {
     auto properties = object.Class().Properties();
@@ -195,9 +168,10 @@ void WriteObjectText(const TAbstractProject& object, std::string_view elementNam
     out.OpenStart(elementName);
     bool hasChildren = false;
     for (const TPropertyInfo& property : properties) {
-        if (property.IsScalar())
-            WriteScalarText(object, property, out);
-        else
+        if (property.IsScalar()) {
+            char buffer[kScalarBuffer];
+            out.Attribute(property.Name, ScalarText(object, property, buffer));
+        } else
             hasChildren = true;
     }
     if (!hasChildren) {
