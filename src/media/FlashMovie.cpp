@@ -93,7 +93,12 @@ void TFlashMovie::SaveToStream(std::ostream& out) {
     movie.FrameRate = frameRate_;
     movie.FrameCount = static_cast<std::uint16_t>(frameCount_);
     movie.Body = TMemoryStream(std::move(body_));
-    movie.SaveToStream(out);
+    try {
+        movie.SaveToStream(out);
+    } catch (...) {
+        body_ = std::move(movie.Body.Bytes());  // the body stays for another attempt
+        throw;
+    }
     body_ = std::move(movie.Body.Bytes());
 }
 
