@@ -6,7 +6,7 @@ import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { drawTile, publishBook } from '../player/book-fixtures.mjs';
-import { freshFolder, launchBrowser, screenshotPath, waitForBook } from '../player/browser-session.mjs';
+import { freshFolder, launchBrowser, screenshotPath, settledAt, waitForBook } from '../player/browser-session.mjs';
 import { startStaticServer } from '../player/static-server.mjs';
 
 let browser;
@@ -35,10 +35,6 @@ async function openBook(options) {
   return { page, server, errors, book, dir };
 }
 
-async function settledAt(page, expected) {
-  await page.waitForFunction((v) => document.getElementById('lw-book').dataset.lwView === v &&
-    !document.querySelector('.lw-sheet'), String(expected), { timeout: 30000 });
-}
 
 describe('backgrounds and blank pages', () => {
   test('files tiled and stretched, colours with opacity, a blank page shows its background', async () => {

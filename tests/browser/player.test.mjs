@@ -9,7 +9,7 @@ import { pathToFileURL } from 'node:url';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { buildDir, fillPlaceholders, programDir, publishBook } from '../player/book-fixtures.mjs';
-import { freshFolder, launchBrowser, screenshotPath, waitForBook } from '../player/browser-session.mjs';
+import { freshFolder, launchBrowser, screenshotPath, settledAt, waitForBook } from '../player/browser-session.mjs';
 import { startStaticServer } from '../player/static-server.mjs';
 
 const run = promisify(execFile);
@@ -42,10 +42,6 @@ async function openPage(url, options = {}) {
 
 const view = (page) => page.locator('#lw-book').getAttribute('data-lw-view');
 
-async function settledAt(page, expected) {
-  await page.waitForFunction((v) => document.getElementById('lw-book').dataset.lwView === v &&
-    !document.querySelector('.lw-sheet'), String(expected), { timeout: 30000 });
-}
 
 // The caption (file name) of the image drawn on a page slot, once decoded.
 function photoOn(page, side) {

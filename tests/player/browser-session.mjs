@@ -29,3 +29,9 @@ export function screenshotPath(folder, name) {
 export async function waitForBook(page) {
   await page.waitForSelector('[data-lw-ready="true"], .lw-message-box', { timeout: 60000 });
 }
+
+// Waits until the book shows a view and no leaf is moving.
+export async function settledAt(page, expected) {
+  await page.waitForFunction((v) => document.getElementById('lw-book').dataset.lwView === v &&
+    !document.querySelector('.lw-sheet'), String(expected), { timeout: 30000 });
+}
