@@ -24,9 +24,13 @@ constexpr std::size_t CopyBufferSize = 1 << 20;
 constexpr std::uint64_t WritebackStep = 32 << 20;
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
+    // Hidden, recognisably the target's, and within the 255 bytes a file name may have.
+    std::string base = target.filename().string();
+    if (base.size() > 200)
+        base.resize(200);
     std::random_device random;
     std::ostringstream name;
-    name << '.' << target.filename().string() << ".new-" << std::hex << random() << random();
+    name << '.' << base << ".new-" << std::hex << random() << random();
     return target.parent_path() / name.str();
 }
 

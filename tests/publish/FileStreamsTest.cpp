@@ -36,6 +36,16 @@ TEST(ReplacingFile, TakesTheTargetNameOnlyOnCommit) {
     EXPECT_THAT(folder.Listing(), ElementsAre("book.swf"));
 }
 
+TEST(ReplacingFile, TargetWithTheLongestFileName) {
+    TTestFolder folder;
+    const std::string name = std::string(251, 'b') + ".swf"; // 255 bytes, the most a name may have
+    TReplacingFile out(folder / name);
+    out.Append("book");
+    out.Commit();
+    EXPECT_EQ(ReadBytes(folder / name), "book");
+    EXPECT_THAT(folder.Listing(), ElementsAre(name));
+}
+
 TEST(ReplacingFile, AbandonedFileLeavesTargetAndFolderAsTheyWere) {
     TTestFolder folder;
     WriteBytes(folder / "book.swf", "older book");
