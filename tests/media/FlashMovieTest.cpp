@@ -87,3 +87,54 @@ TEST(FlashMovie, ShowFrameOfZeroAddsOneFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// A stream buffer that takes `room` bytes and then refuses every write, like a full disk.
+class TFullDisk : public std::streambuf {
+public:
+    explicit TFullDisk(std::size_t room) : room_(room) {}
+
+protected:
+    int overflow(int c) override { return take(1) ? c : traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        return take(static_cast<std::size_t>(n)) ? n : 0;
+    }
+
+private:
+    bool take(std::size_t n) {
+        if (n > room_)
+            return false;
+        room_ -= n;
+        return true;
+    }
+    std::size_t room_;
+};
+
+TEST(FlashMovie, AFailedWriteRaisesAndKeepsTheMovieForAnotherTry) {
+    for (bool compressed : {false, true}) {
+        lw::TFlashMovie movie({0, 0, 11000, 8000}, 12.0);
+        movie.SetCompressed(compressed);
+        movie.ShowFrame(2000);
+        TFullDisk full(12);
+        std::ostream out(&full);
+        EXPECT_THROW(movie.SaveToStream(out), std::runtime_error) << compressed;
+        lw::TMemoryStream again(lwtest::Saved(movie));
+        lw::TSWFStreamReader reader;
+        reader.LoadFromStream(again);
+        EXPECT_EQ(reader.FrameCount, 2000);
+        EXPECT_EQ(reader.Body.Size(), 2000u * 2 + 2);
+    }
+}
+
+TEST(FlashMovie, SavingIntoAMissingFolderRaisesAndLeavesNothing) {
+    const lwtest::TestFolder dir("movie-save");
+    lw::TFlashMovie movie({0, 0, 20, 20}, 12.0);
+    lwtest::WriteBytes(dir / "old.swf", Bytes{'o', 'l', 'd'});
+    EXPECT_THROW(movie.SaveToFile(dir / "missing" / "x.swf"), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    movie.SaveToFile(dir / "old.swf");
+    EXPECT_EQ(lwtest::ReadBytes(dir / "old.swf").size(), 8u + 4 + 4 + 2);  // header, rectangle, rate and count, End
+}
+
+} // namespace
