@@ -10,10 +10,10 @@ namespace lw {
 
 namespace {
 
-constexpr std::array<RequestRoute<TMainForm>, 2> kMainFormRequests = {{
+constexpr auto kMainFormRequests = std::to_array<RequestRoute<TMainForm>>({
     {fn::f2d_reqFlipShowData, &OnReqFlipShowData},
     {fn::flashLog2Host, &OnFlashLog2Host},
-}};
+});
 
 constexpr bool RoutesAreEditorRequests() {
     for (const auto& route : kMainFormRequests)
@@ -22,6 +22,15 @@ constexpr bool RoutesAreEditorRequests() {
     return true;
 }
 static_assert(RoutesAreEditorRequests(), "every row of the table is a request of the editor page");
+
+constexpr bool RoutesAreUnique() {
+    for (std::size_t i = 0; i < kMainFormRequests.size(); ++i)
+        for (std::size_t j = i + 1; j < kMainFormRequests.size(); ++j)
+            if (kMainFormRequests[i].name == kMainFormRequests[j].name)
+                return false;
+    return true;
+}
+static_assert(RoutesAreUnique(), "a request has two rows in the table");
 
 } // namespace
 
