@@ -184,6 +184,10 @@ TEST_F(FlvToSwfTest, H263WithMp3Sound) {
     const fs::path plain = Plain(fs::path(flv).replace_extension(".swf"));
     EXPECT_EQ(Probe(plain), "flv1,176,144,50\n");
     EXPECT_EQ(PacketHashes(plain), PacketHashes(flv));
+    // The streaming sound reads back as the FLV's MP3 stream.
+    EXPECT_EQ(lwtest::Run("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,sample_rate,channels "
+                          "-of csv=p=0 '" + plain.string() + "'"),
+              "mp3,22050,1\n");
 }
 
 TEST_F(FlvToSwfTest, ScreenVideoWithNellymoserSound) {
