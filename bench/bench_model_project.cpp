@@ -50,6 +50,14 @@ private:
     long long FBase;
 };
 
+// Collects pugixml output in a string.
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override {
+        out.append(static_cast<const char*>(data), size);
+    }
+};
+
 // --- the book ----------------------------------------------------------------------------
 
 struct Book {
@@ -97,142 +105,104 @@ const Book& TheBook() {
     return book;
 }
 
-// --- loading -----------------------------------------------------------------------------
-
-void BM_ModelLoadFromFile(benchmark::State& state) {
-    const Book& book = TheBook();
+// Runs `body` once per iteration and reports the peak memory it allocated.
+template <class Body>
+void Measure(benchmark::State& state, Body body) {
     double peak = 0;
     for (auto _ : state) {
         PeakMeter meter;
-        lw::TProject project;
-        project.LoadFromFile(book.file);
-        benchmark::DoNotOptimize(project.BookPages->Count());
+        body();
         peak = meter.MiB();
     }
     state.counters["peak_MiB"] = peak;
-    state.counters["file_MiB"] = static_cast<double>(book.bytes.size()) / (1024.0 * 1024.0);
+}
+
+std::unique_ptr<lw::TProject> LoadedBook() {
+    auto project = std::make_unique<lw::TProject>();
+    project->LoadFromFile(TheBook().file);
+    return project;
+}
+
+std::unique_ptr<pugi::xml_document> ParsedBook() {
+    auto document = std::make_unique<pugi::xml_document>();
+    document->load_buffer(TheBook().bytes.data(), TheBook().bytes.size());
+    return document;
+}
+
+// --- loading -------------------------------------------------------------------------------
+
+void BM_ModelLoadFromFile(benchmark::State& state) {
+    Measure(state, [] {
+        lw::TProject project;
+        project.LoadFromFile(TheBook().file);
+        benchmark::DoNotOptimize(project.BookPages->Count());
+    });
+    state.counters["file_MiB"] = static_cast<double>(TheBook().bytes.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ModelLoadFromFile)->Unit(benchmark::kMillisecond);
 
 void BM_RawParseFile(benchmark::State& state) {
-    const Book& book = TheBook();
-    double peak = 0;
-    for (auto _ : state) {
-        PeakMeter meter;
-        std::string content = lw::ReadWholeFile(book.file);
+    Measure(state, [] {
+        std::string content = lw::ReadWholeFile(TheBook().file);
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(content.data(), content.size()));
-        peak = meter.MiB();
-    }
-    state.counters["peak_MiB"] = peak;
+    });
 }
 BENCHMARK(BM_RawParseFile)->Unit(benchmark::kMillisecond);
 
 // --- saving (both write through the same safe replacement, flushed to disk) ----------------
 
 void BM_ModelSaveToFile(benchmark::State& state) {
-    const Book& book = TheBook();
-    lw::TProject project;
-    project.LoadFromFile(book.file);
-    double peak = 0;
-    for (auto _ : state) {
-        PeakMeter meter;
-        project.SaveToFile(book.folder / "model-save.lwr");
-        peak = meter.MiB();
-    }
-    state.counters["peak_MiB"] = peak;
+    auto project = LoadedBook();
+    Measure(state, [&] { project->SaveToFile(TheBook().folder / "model-save.lwr"); });
 }
 BENCHMARK(BM_ModelSaveToFile)->Unit(benchmark::kMillisecond);
 
 void BM_RawWriteFile(benchmark::State& state) {
-    const Book& book = TheBook();
-    pugi::xml_document document;
-    document.load_buffer(book.bytes.data(), book.bytes.size());
-    double peak = 0;
-    for (auto _ : state) {
-        PeakMeter meter;
-        struct Writer : pugi::xml_writer {
-            std::string out;
-            void write(const void* data, size_t size) override {
-                out.append(static_cast<const char*>(data), size);
-            }
-        } writer;
-        document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-        lw::WriteFileSafely(book.folder / "raw-save.lwr", writer.out);
-        peak = meter.MiB();
-    }
-    state.counters["peak_MiB"] = peak;
+    auto document = ParsedBook();
+    Measure(state, [&] {
+        StringWriter writer;
+        document->save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+        lw::WriteFileSafely(TheBook().folder / "raw-save.lwr", writer.out);
+    });
 }
 BENCHMARK(BM_RawWriteFile)->Unit(benchmark::kMillisecond);
 
 // --- building texts in memory (no disk) ------------------------------------------------------
 
 void BM_ModelDocumentText(benchmark::State& state) {
-    const Book& book = TheBook();
-    lw::TProject project;
-    project.LoadFromFile(book.file);
-    double peak = 0;
-    for (auto _ : state) {
-        PeakMeter meter;
-        benchmark::DoNotOptimize(project.ToXMLDocument("Project").size());
-        peak = meter.MiB();
-    }
-    state.counters["peak_MiB"] = peak;
+    auto project = LoadedBook();
+    Measure(state, [&] { benchmark::DoNotOptimize(project->ToXMLDocument("Project").size()); });
 }
 BENCHMARK(BM_ModelDocumentText)->Unit(benchmark::kMillisecond);
 
 void BM_ModelGetXML(benchmark::State& state) {
-    const Book& book = TheBook();
-    lw::TProject project;
-    project.LoadFromFile(book.file);
-    double peak = 0;
-    for (auto _ : state) {
-        PeakMeter meter;
-        benchmark::DoNotOptimize(project.GetXML().size());
-        peak = meter.MiB();
-    }
-    state.counters["peak_MiB"] = peak;
+    auto project = LoadedBook();
+    Measure(state, [&] { benchmark::DoNotOptimize(project->GetXML().size()); });
 }
 BENCHMARK(BM_ModelGetXML)->Unit(benchmark::kMillisecond);
 
 void BM_RawWriteText(benchmark::State& state) {
-    const Book& book = TheBook();
-    pugi::xml_document document;
-    document.load_buffer(book.bytes.data(), book.bytes.size());
-    double peak = 0;
-    for (auto _ : state) {
-        PeakMeter meter;
-        struct Writer : pugi::xml_writer {
-            std::string out;
-            void write(const void* data, size_t size) override {
-                out.append(static_cast<const char*>(data), size);
-            }
-        } writer;
-        document.document_element().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    auto document = ParsedBook();
+    Measure(state, [&] {
+        StringWriter writer;
+        document->document_element().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
         benchmark::DoNotOptimize(writer.out.size());
-        peak = meter.MiB();
-    }
-    state.counters["peak_MiB"] = peak;
+    });
 }
 BENCHMARK(BM_RawWriteText)->Unit(benchmark::kMillisecond);
 
 // The model kept in memory, against the parsed document of the same file.
 void BM_ResidentSize(benchmark::State& state) {
-    const Book& book = TheBook();
     double model = 0, raw = 0;
     for (auto _ : state) {
-        {
-            long long before = gCurrent;
-            auto project = std::make_unique<lw::TProject>();
-            project->LoadFromFile(book.file);
-            model = static_cast<double>(gCurrent - before) / (1024.0 * 1024.0);
-        }
-        {
-            long long before = gCurrent;
-            auto document = std::make_unique<pugi::xml_document>();
-            document->load_buffer(book.bytes.data(), book.bytes.size());
-            raw = static_cast<double>(gCurrent - before) / (1024.0 * 1024.0);
-        }
+        long long before = gCurrent;
+        auto project = LoadedBook();
+        model = static_cast<double>(gCurrent - before) / (1024.0 * 1024.0);
+        project.reset();
+        before = gCurrent;
+        auto document = ParsedBook();
+        raw = static_cast<double>(gCurrent - before) / (1024.0 * 1024.0);
     }
     state.counters["model_MiB"] = model;
     state.counters["raw_document_MiB"] = raw;

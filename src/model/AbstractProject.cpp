@@ -182,25 +182,16 @@ void WriteObjectText(const TAbstractProject& object, std::string_view elementNam
     out.CloseStart();
     out.EndLine();
     for (const TPropertyInfo& property : properties) {
-        switch (property.Kind) {
-        case TPropertyKind::Integer:
-        case TPropertyKind::Cardinal:
-        case TPropertyKind::Double:
-        case TPropertyKind::Boolean:
-        case TPropertyKind::String:
-        case TPropertyKind::WideString:
-            break;
-        case TPropertyKind::Object:
+        if (property.Kind == TPropertyKind::Object) {
             WriteObjectText(*property.GetObject(object), property.Name, depth + 1, out);
-            break;
-        case TPropertyKind::List: {
+        } else if (property.Kind == TPropertyKind::List) {
             const TAbstractProjectList& list = *property.GetList(object);
             out.Indent(depth + 1);
             out.OpenStart(property.Name);
             if (list.Count() == 0) {
                 out.CloseEmpty();
                 out.EndLine();
-                break;
+                continue;
             }
             out.CloseStart();
             out.EndLine();
@@ -211,8 +202,6 @@ void WriteObjectText(const TAbstractProject& object, std::string_view elementNam
             out.Indent(depth + 1);
             out.EndTag(property.Name);
             out.EndLine();
-            break;
-        }
         }
     }
     out.Indent(depth);
@@ -609,23 +598,12 @@ void TAbstractProject::SaveToXMLFile(const std::filesystem::path& file,
 void ForEachObject(TAbstractProject& root, const std::function<void(TAbstractProject&)>& visit) {
     visit(root);
     for (const TPropertyInfo& property : root.Class().Properties()) {
-        switch (property.Kind) {
-        case TPropertyKind::Integer:
-        case TPropertyKind::Cardinal:
-        case TPropertyKind::Double:
-        case TPropertyKind::Boolean:
-        case TPropertyKind::String:
-        case TPropertyKind::WideString:
-            break;
-        case TPropertyKind::Object:
+        if (property.Kind == TPropertyKind::Object) {
             ForEachObject(*property.GetObject(root), visit);
-            break;
-        case TPropertyKind::List: {
+        } else if (property.Kind == TPropertyKind::List) {
             TAbstractProjectList& list = *property.GetList(root);
             for (int i = 0; i < list.Count(); ++i)
                 ForEachObject(*list.Items(i), visit);
-            break;
-        }
         }
     }
 }

@@ -1,6 +1,8 @@
 // Number texts of the project files: the general double format and the lenient number readers.
 #include "model/NumberText.h"
 
+#include "platform/PlainText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,31 +10,6 @@
 namespace lw {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -111,7 +88,7 @@ std::string FormatDouble(double value) {
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     std::string_view unsignedText = text;
     bool negative = false;
     if (!unsignedText.empty() && (unsignedText.front() == '+' || unsignedText.front() == '-')) {
@@ -164,7 +141,7 @@ std::optional<std::int64_t> ParseTruncatedInteger(std::string_view text, std::in
 
 std::optional<std::int64_t> ParseDecimalInteger(std::string_view text, std::int64_t low,
                                                 std::int64_t high) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (text.empty() || !IsDigit(text.front()))

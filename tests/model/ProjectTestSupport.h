@@ -1,21 +1,15 @@
-// Helpers shared by the project model tests: fresh folders under the test folder, whole-file
-// reads, and a small populated project.
+// Helpers shared by the project model tests: the checked-in data files and a small populated
+// project (fresh folders come from the shared test helpers).
 #pragma once
 
 #include "model/Project.h"
 #include "platform/SafeFile.h"
+#include "platform/TestFolders.h"
 
 #include <filesystem>
 #include <string>
 
 namespace lw::test {
-
-inline std::filesystem::path FreshFolder(const std::string& name) {
-    auto dir = std::filesystem::path(LW_TEST_TMP) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 inline std::filesystem::path DataFile(const std::string& name) {
     return std::filesystem::path(LW_SOURCE_DIR) / "tests" / "model" / "data" / name;
