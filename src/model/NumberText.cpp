@@ -103,9 +103,18 @@ std::optional<double> ParseDouble(std::string_view text) {
     if (unsignedText.empty() || !(IsDigit(unsignedText.front()) || unsignedText.front() == '.' ||
                                   unsignedText.front() == ','))
         return std::nullopt;
-    char plain[64];
+    double value = 0;
+    if (text.front() != '+' && unsignedText.find(',') == std::string_view::npos) {
+        // The common case: nothing to rewrite, read in place.
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                            std::chars_format::general);
+        if (error != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+        return value;
+    }
+    char plain[128];
     if (unsignedText.size() + 1 > sizeof plain)
-        return std::nullopt; // no number of the files is this long
+        return std::nullopt; // far longer than any number a file holds
     std::size_t length = 0;
     if (negative)
         plain[length++] = '-';
@@ -119,7 +128,6 @@ std::optional<double> ParseDouble(std::string_view text) {
     }
     if (separators > 1)
         return std::nullopt;
-    double value = 0;
     auto [end, error] = std::from_chars(plain, plain + length, value, std::chars_format::general);
     if (error != std::errc() || end != plain + length)
         return std::nullopt;
