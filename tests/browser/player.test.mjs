@@ -225,6 +225,11 @@ describe('a 300-page book', () => {
       await settledAt(page, 151);
       assert.equal(await photoOn(page, 'left'), 'back.jpg');
       assert.ok(large.log.filter((entry) => entry.path.endsWith('.swf')).length <= reads.length + 4);
+      // Far pages give their pictures back; going home reads the cover again.
+      await page.keyboard.press('Home');
+      await settledAt(page, 0);
+      await page.waitForFunction(() => document.querySelector('.lw-right .lw-photo')?.complete);
+      assert.equal(await photoOn(page, 'right'), 'cover.jpg');
       await page.close();
     } finally {
       await large.close();

@@ -51,7 +51,17 @@ export async function startBook({ root, reader }) {
   };
   // Asks for the resources of the view and its neighbours together, so that neighbouring
   // resources in the package are read with one request.
+  // Pages this many views away from the reader give their pictures back.
+  const KEEP_VIEWS = 4;
+  const forgetFar = (view) => {
+    for (const [index, faceView] of views) {
+      if (Math.abs(layout.viewOfFace(index) - view) <= KEEP_VIEWS) continue;
+      resources.forget(faceView.wanted());
+      views.delete(index);
+    }
+  };
   const prepare = (view) => {
+    forgetFar(view);
     const near = facesNear(view);
     const wanted = near.flatMap((i) => (views.has(i) ? [] : new FaceView(layout.faces[i], resources).wanted()));
     if (stageResource) wanted.push(stageResource);

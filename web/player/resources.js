@@ -70,6 +70,16 @@ export class ResourceLoader {
     }
   }
 
+  // Lets the resources go (their pages are far from the reader now); they are read again if needed.
+  forget(resources) {
+    for (const r of resources) {
+      const url = this.urls.get(this.key(r));
+      if (!url) continue;
+      url.then((u) => URL.revokeObjectURL(u), () => {});
+      this.urls.delete(this.key(r));
+    }
+  }
+
   close() {
     for (const url of this.urls.values()) url.then((u) => URL.revokeObjectURL(u), () => {});
     this.urls.clear();

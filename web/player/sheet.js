@@ -81,7 +81,7 @@ export class Sheet {
     const { w } = this;
     const angle = Math.acos(Math.min(1, Math.max(-1, pointer.x / w)));
     const lifted = angle <= Math.PI / 2;
-    const depth = 4 * w;
+    const depth = 8 * w;
     this.front.style.display = lifted ? '' : 'none';
     this.back.style.display = lifted ? 'none' : '';
     this.front.style.transform = `perspective(${depth}px) rotateY(${(-angle).toFixed(4)}rad)`;
