@@ -98,7 +98,7 @@ describe('a five-page book from a web server', () => {
     // Dragging the bottom corner follows the pointer; letting go short of the spine falls back.
     await page.mouse.move(right.x + right.width - 4, right.y + right.height - 4);
     await page.mouse.down();
-    await page.mouse.move(right.x + right.width * 0.55, right.y + right.height * 0.8, { steps: 12 });
+    await page.mouse.move(right.x + right.width * 0.4, right.y + right.height * 0.72, { steps: 12 });
     await page.waitForFunction(() => document.querySelector('.lw-sheet-back')?.style.clipPath.startsWith('polygon'));
     await page.screenshot({ path: screenshotPath(folder, 'player-turning.png') });
     await page.mouse.up();
