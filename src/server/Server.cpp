@@ -610,8 +610,11 @@ void Server::Impl::Accept() {
     acceptor_->async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (!acceptor_->is_open())
             return;
-        if (!ec)
+        if (!ec) {
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored); // requests are small and want answers at once
             std::make_shared<HttpSession>(std::move(socket), *this)->Read();
+        }
         Accept();
     });
 }
