@@ -19,7 +19,8 @@ inline std::uint16_t GetBE16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
 inline std::uint32_t GetBE24(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
+    return (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           p[2];
 }
 inline std::uint32_t GetBE32(const std::uint8_t* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | GetBE24(p + 1);

@@ -42,7 +42,8 @@ enum class TAmf : std::uint8_t {
 // Reads AMF0 values from a tag's script data, never past its end.
 class TAmfReader {
 public:
-    TAmfReader(const std::uint8_t* data, std::size_t size) : stream_(std::vector<std::uint8_t>(data, data + size)) {}
+    TAmfReader(const std::uint8_t* data, std::size_t size)
+        : stream_(std::vector<std::uint8_t>(data, data + size)) {}
     std::size_t Remaining() const { return stream_.Remaining(); }
     std::uint8_t Byte() { return stream_.ReadByte(); }
     std::uint16_t U16() { return GetBE16(stream_.Take(2)); }
@@ -323,7 +324,8 @@ void TFLVData::Parse() {
 
         if (type == kTagAudio && !soundUnusable && dataSize != 0 && available > 0) {
             if (!AudioHeader) {
-                const std::vector<std::uint8_t> first = ReadSome(dataStart, std::min<std::uint32_t>(available, 5));
+                const std::vector<std::uint8_t> first =
+                    ReadSome(dataStart, std::min<std::uint32_t>(available, 5));
                 TFLVAudioHeader header;
                 header.Flags = first[0];
                 if (header.SoundFormat() == kSoundFormatMp3 && first.size() >= 5)
@@ -342,8 +344,9 @@ void TFLVData::Parse() {
             }
         } else if (type == kTagVideo) {
             if (videoCount == 0)
-                ReadPictureSize(ReadSome(dataStart, std::min<std::uint64_t>(available, kPictureHeaderBytes)),
-                                scriptSeen);
+                ReadPictureSize(
+                    ReadSome(dataStart, std::min<std::uint64_t>(available, kPictureHeaderBytes)),
+                    scriptSeen);
             VideoFrames.push_back({dataStart + 1, available > 0 ? available - 1 : 0});
             if (videoCount == 0)
                 FirstTimestamp = timestamp;
@@ -377,7 +380,8 @@ void TFLVData::ReadPictureSize(const std::vector<std::uint8_t>& data, bool scrip
                 std::uint16_t Width, Height;
             };
             // Picture sizes 2 to 6 of the H.263 picture header.
-            static constexpr TFixedSize kFixed[] = {{352, 288}, {176, 144}, {128, 96}, {320, 240}, {160, 120}};
+            static constexpr TFixedSize kFixed[] = {
+                {352, 288}, {176, 144}, {128, 96}, {320, 240}, {160, 120}};
             const std::uint32_t pictureSize = bits.ReadBits(3);
             if (pictureSize == 0 || pictureSize == 1) {
                 const int width = pictureSize == 0 ? 8 : 16;
@@ -411,7 +415,8 @@ void TFLVData::ChooseFrameRate() {
     const std::size_t frames = VideoFrames.size();
     // Measured from the first video frame: files whose timeline starts later (sound encoders'
     // delay shifts it) keep their true rate.
-    const std::uint32_t duration = LastTimestamp > FirstTimestamp ? LastTimestamp - FirstTimestamp : 0;
+    const std::uint32_t duration =
+        LastTimestamp > FirstTimestamp ? LastTimestamp - FirstTimestamp : 0;
     if (duration != 0 && frames > 0) {
         const double fps = std::nearbyint((frames - 1) * 10000.0 / duration) / 10;
         FrameRate = FrameRateToFixed(fps);

@@ -108,7 +108,8 @@ void TFlashPlaceVideo::WriteFrame(std::uint32_t frame, std::vector<std::uint8_t>
 void TFlashPlaceVideo::WriteSoundHead(std::vector<std::uint8_t>& body) {
     const TFLVAudioHeader header = video_.Data().AudioHeader.value_or(TFLVAudioHeader{});
     const double frameRate = movie_.FrameRate() / 256.0;
-    const double samples = frameRate > 0 ? std::nearbyint(kSoundRates[header.SoundRate()] / frameRate) : 0;
+    const double samples =
+        frameRate > 0 ? std::nearbyint(kSoundRates[header.SoundRate()] / frameRate) : 0;
     samplesPerFrame_ = static_cast<std::uint32_t>(std::min(samples, 65535.0));
     samplesPerMp3Frame_ = Mp3SamplesPerFrame(header.Mp3Header);
 
