@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "app/MessageLoop.h"
 #include "log/CvnLog.h"
+#include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "server/Channel.h"
 #include "server/Server.h"
@@ -17,19 +18,14 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <pthread.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace lw {
 
@@ -102,57 +98,19 @@ private:
     std::thread thread_;
 };
 
-bool IsOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/bin:/bin";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string folder(rest.substr(0, colon));
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        if (colon == std::string_view::npos)
-            break;
-        rest.remove_prefix(colon + 1);
-    }
-    return false;
-}
-
-// Starts a program without waiting for it; a thread reaps it when it ends.
-void SpawnDetached(const std::vector<std::string>& command) {
-    std::vector<char*> args;
-    for (const std::string& arg : command)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t child = 0;
-    const int failed = posix_spawnp(&child, args[0], nullptr, &attributes, args.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0)
-        throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(failed));
-    std::thread([child] {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }).detach();
-}
-
 // The editor in its own browser window: a Chromium app window when Chromium is installed, else
 // the desktop's browser.
 void OpenEditorWindow(const std::string& url) {
     for (const char* chromium : {"chromium", "chromium-browser"}) {
-        if (!IsOnPath(chromium))
+        if (!IsProgramOnPath(chromium))
             continue;
         std::vector<std::string> command{chromium, "--app=" + url};
         if (::geteuid() == 0)
             command.insert(command.begin() + 1, "--no-sandbox"); // Chromium refuses root otherwise
-        SpawnDetached(command);
+        StartDetached(command);
         return;
     }
-    SpawnDetached({"xdg-open", url});
+    StartDetached({"xdg-open", url});
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Session token, Host and Origin checks and the URL helpers of the host's server.
 #include "server/AccessCheck.h"
 
+#include "platform/PlainText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -20,27 +22,13 @@ int HexValue(char c) {
     return -1;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // "127.0.0.1:PORT" or "localhost:PORT" (the host part without regard to case).
 bool IsOwnAuthority(std::string_view authority, std::uint16_t port) {
     const std::string suffix = ":" + std::to_string(port);
     if (authority.size() <= suffix.size() || authority.substr(authority.size() - suffix.size()) != suffix)
         return false;
     const std::string_view name = authority.substr(0, authority.size() - suffix.size());
-    return name == "127.0.0.1" || EqualsNoCase(name, "localhost");
+    return name == "127.0.0.1" || EqualsIgnoringCase(name, "localhost");
 }
 
 } // namespace
@@ -105,10 +93,10 @@ std::optional<std::string> QueryField(std::string_view query, std::string_view n
 std::optional<std::string> CookieValue(std::string_view cookieHeader, std::string_view name) {
     while (!cookieHeader.empty()) {
         const std::size_t semi = cookieHeader.find(';');
-        const std::string_view pair = Trim(cookieHeader.substr(0, semi));
+        const std::string_view pair = TrimBlanks(cookieHeader.substr(0, semi));
         const std::size_t eq = pair.find('=');
-        if (eq != std::string_view::npos && Trim(pair.substr(0, eq)) == name)
-            return std::string(Trim(pair.substr(eq + 1)));
+        if (eq != std::string_view::npos && TrimBlanks(pair.substr(0, eq)) == name)
+            return std::string(TrimBlanks(pair.substr(eq + 1)));
         if (semi == std::string_view::npos)
             break;
         cookieHeader.remove_prefix(semi + 1);
@@ -129,7 +117,7 @@ bool IsOwnHost(std::string_view host, std::uint16_t port) { return IsOwnAuthorit
 
 bool IsOwnOrigin(std::string_view origin, std::uint16_t port) {
     constexpr std::string_view kScheme = "http://";
-    if (origin.size() <= kScheme.size() || !EqualsNoCase(origin.substr(0, kScheme.size()), kScheme))
+    if (origin.size() <= kScheme.size() || !EqualsIgnoringCase(origin.substr(0, kScheme.size()), kScheme))
         return false;
     return IsOwnAuthority(origin.substr(kScheme.size()), port);
 }

@@ -1,20 +1,14 @@
 // Reading the HTTP Range header against a file size.
 #include "server/ByteRange.h"
 
+#include "platform/PlainText.h"
+
 #include <charconv>
 #include <optional>
 
 namespace lw {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // A run of decimal digits that fits in 64 bits, or nothing.
 std::optional<std::uint64_t> ReadNumber(std::string_view text) {
@@ -31,18 +25,18 @@ std::optional<std::uint64_t> ReadNumber(std::string_view text) {
 
 RangeAnswer ResolveRange(std::string_view header, std::uint64_t size) {
     const RangeAnswer whole;
-    header = Trim(header);
+    header = TrimBlanks(header);
     constexpr std::string_view kUnit = "bytes=";
     if (header.substr(0, kUnit.size()) != kUnit)
         return whole;
-    const std::string_view spec = Trim(header.substr(kUnit.size()));
+    const std::string_view spec = TrimBlanks(header.substr(kUnit.size()));
     if (spec.find(',') != std::string_view::npos)
         return whole; // several ranges: the whole file answers them all
     const std::size_t dash = spec.find('-');
     if (dash == std::string_view::npos)
         return whole;
-    const std::string_view firstText = Trim(spec.substr(0, dash));
-    const std::string_view lastText = Trim(spec.substr(dash + 1));
+    const std::string_view firstText = TrimBlanks(spec.substr(0, dash));
+    const std::string_view lastText = TrimBlanks(spec.substr(dash + 1));
 
     RangeAnswer answer;
     answer.outcome = RangeOutcome::Partial;
