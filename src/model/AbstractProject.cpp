@@ -310,18 +310,14 @@ void ApplyElement(TAbstractProject& object, const TPropertyInfo& property, pugi:
         property.SetString(object, child.text().get());
         return;
     case TPropertyKind::Object:
-        try {
-            LoadObject(*property.GetObject(object), child);
-        } catch (TLoadError& error) {
-            error.Prepend(property.Name);
-            throw;
-        }
-        return;
     case TPropertyKind::List:
         try {
-            LoadList(*property.GetList(object), child);
+            if (property.Kind == TPropertyKind::Object)
+                LoadObject(*property.GetObject(object), child);
+            else
+                LoadList(*property.GetList(object), child);
         } catch (TLoadError& error) {
-            error.Prepend(property.Name);
+            error.Prepend(property.Name); // the error names the path down to the bad value
             throw;
         }
         return;
