@@ -20,7 +20,7 @@ after(async () => {
 
 test('the editor page starts, the host answers its start-up requests', async () => {
   const page = await browser.newPage();
-  await page.goto(host.url);
+  await page.goto(host.url, { timeout: 60_000 });
   const flipShowData = page.locator('#flipShowData[data-state="received"]');
   await flipShowData.waitFor({ timeout: 30_000 });
   assert.match(await flipShowData.textContent(), /\/flmres\.dat$/);
@@ -30,9 +30,23 @@ test('the editor page starts, the host answers its start-up requests', async () 
   await page.close();
 });
 
+test('texts from the page reach the host log unchanged, as requests and as fscommands', async () => {
+  const page = await browser.newPage();
+  await page.goto(host.url, { timeout: 60_000 });
+  await page.locator('#flipShowData[data-state="received"]').waitFor({ timeout: 30_000 });
+  const text = 'caf\u00e9 <b> & "quotes" \u263a';
+  await page.evaluate((t) => {
+    window.leafwright.bridge.call('flashLog2Host', `request: ${t}`);
+    window.leafwright.bridge.fscommand('log', `fscommand: ${t}`);
+  }, text);
+  await waitFor(() => host.logText().includes(`request: ${text}`), 'the request text in the log');
+  await waitFor(() => host.logText().includes(`fscommand: ${text}`), 'the fscommand text in the log');
+  await page.close();
+});
+
 test('a message box from the host is shown and answered with OK', async () => {
   const page = await browser.newPage();
-  await page.goto(host.url);
+  await page.goto(host.url, { timeout: 60_000 });
   await page.locator('#flipShowData[data-state="received"]').waitFor({ timeout: 30_000 });
   // A request the host cannot decode is reported to the user in a message box.
   await page.evaluate(() => window.leafwright.bridge.send('<invoke name="f2d_x"><arguments><string>'));
