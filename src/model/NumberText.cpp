@@ -13,6 +13,22 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Most numbers in the files are small whole numbers ("0", "1", "800"): read them directly and
+// exactly (a double holds every integer of up to 15 digits).
+std::optional<double> PlainWholeNumber(std::string_view text) {
+    bool negative = !text.empty() && text.front() == '-';
+    std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 15)
+        return std::nullopt;
+    std::int64_t whole = 0;
+    for (char c : digits) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        whole = whole * 10 + (c - '0');
+    }
+    return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+}
+
 } // namespace
 
 std::size_t FormatDouble(double value, char* out) {
@@ -88,6 +104,8 @@ std::string FormatDouble(double value) {
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
+    if (auto whole = PlainWholeNumber(text))
+        return whole;
     text = TrimBlanks(text);
     std::string_view unsignedText = text;
     bool negative = false;
