@@ -66,7 +66,9 @@ TBookPage* ImportPageFile(TProject& project, const std::filesystem::path& file,
 // and extension. Images are decoded and reduced on a few worker threads while pages are appended,
 // texts shown and progress reported here in order: before file i its "Loading ..." text, after it
 // the bar at (i + 1) * 100 / n. A file that fails is reported through reportError and skipped;
-// the others are still added. Returns the new pages in order.
+// the others are still added. Returns the new pages in order (valid while they stay in the
+// project: requests run while waiting may edit the page list). Throws std::runtime_error, adding
+// nothing, only when `tempFolder` cannot be created.
 std::vector<TBookPage*> ImportPages(TProject& project, const std::vector<std::filesystem::path>& files,
                                     const std::filesystem::path& tempFolder,
                                     const ImportCallbacks& callbacks = {});
