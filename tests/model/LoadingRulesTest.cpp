@@ -269,17 +269,25 @@ TEST(LoadingRules, EntitiesAreNotExpandedAndDeepNestingIsHarmless) {
     EXPECT_EQ(nested.Cover->Texts->Count(), 1);
 }
 
-TEST(LoadingRules, PageFragmentsInUtf16WithByteOrderMark) {
-    auto dir = test::FreshFolder("loading-utf16");
+TEST(LoadingRules, PageFragmentsInOtherEncodings) {
+    auto dir = test::FreshFolder("loading-encodings");
+    // UTF-16 with a byte-order mark (the editor's page fragments).
     std::u16string text = u"<TBookPage><Photo Caption=\"Gr\u00FCn \u4E66\" FileType=\"swf\"/></TBookPage>";
-    std::string bytes = "\xFF\xFE";
+    std::string utf16 = "\xFF\xFE";
     for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
     }
-    std::ofstream(dir / "TmpBook.xml", std::ios::binary) << bytes;
+    std::ofstream(dir / "TmpBook.xml", std::ios::binary) << utf16;
     TBookPage page;
     page.LoadFromXMLFile(dir / "TmpBook.xml");
     EXPECT_EQ(page.Photo->Caption, "Gr\xC3\xBCn \xE4\xB9\xA6");
     EXPECT_EQ(page.Photo->FileType, "swf");
+
+    // A declared 8-bit encoding is turned into UTF-8.
+    std::ofstream(dir / "latin1.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><TBookPage><Photo Caption=\"Gr\xFCn\"/></TBookPage>";
+    TBookPage latin;
+    latin.LoadFromXMLFile(dir / "latin1.xml");
+    EXPECT_EQ(latin.Photo->Caption, "Gr\xC3\xBCn");
 }
