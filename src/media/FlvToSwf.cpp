@@ -30,6 +30,12 @@ std::unique_ptr<TFlashMovie> MakeMovie(std::unique_ptr<TFLVData> flv) {
                                  " video frames; a movie holds at most " +
                                  std::to_string(std::numeric_limits<std::uint16_t>::max() -
                                                 kClosingFrames));
+    // The movie is held whole in memory and later marked for the player, which takes movies up
+    // to kMaxMovieBytes: a larger one is refused before its body is built.
+    if (video->SizeHint() > kMaxMovieBytes)
+        throw std::runtime_error("\"" + data.Name() + "\" would make a movie of " +
+                                 std::to_string(video->SizeHint() >> 20) +
+                                 " MiB, more than the 512 MiB a movie may have");
     movie->SetFrameRateFixed(data.FrameRate);
     TFlashPlaceVideo* place = movie->PlaceVideo(video, kVideoDepth);
     place->EnableSound(true);

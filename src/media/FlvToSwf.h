@@ -15,8 +15,8 @@ class TFLVData;
 inline constexpr std::uint32_t kClosingFrames = 10;
 
 // Writes the movie for `flvFile` to `swfFile` (replaced) and returns true. Raises
-// std::runtime_error when the FLV cannot be opened or read, or has more video frames than a movie
-// can hold.
+// std::runtime_error when the FLV cannot be opened or read, has more video frames than a movie
+// can hold, or would make a movie over 512 MiB.
 bool ConvertFlvToSwf(const std::filesystem::path& flvFile, const std::filesystem::path& swfFile);
 
 // The same conversion of an FLV already read, written to a stream.

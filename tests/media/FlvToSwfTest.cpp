@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -488,6 +489,37 @@ TEST(FlvToSwfHandMade, MoreVideoFramesThanAMovieHoldsAreRefused) {
         EXPECT_NE(std::string(error.what()).find("65526 video frames"), std::string::npos) << error.what();
     }
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST(FlvToSwfHandMade, AVideoTooLargeForAMovieIsRefusedBeforeItsBodyIsBuilt) {
+    // A sparse file of 33 video tags of 16 MiB each: 528 MiB of frames, read only as headers.
+    const lwtest::TestFolder dir("flv-large");
+    const fs::path flv = dir / "large.flv";
+    {
+        std::ofstream out(flv, std::ios::binary);
+        const Bytes head = {'F', 'L', 'V', 1, 1, 0, 0, 0, 9, 0, 0, 0, 0};
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        std::uint64_t at = head.size();
+        for (int i = 0; i < 33; ++i) {
+            Bytes tag;
+            tag.push_back(9);
+            PutBe(tag, 0xFFFFFF, 3);
+            PutBe(tag, static_cast<std::uint32_t>(40 * i), 3);
+            tag.insert(tag.end(), {0, 0, 0, 0, 0x22});
+            out.seekp(static_cast<std::streamoff>(at));
+            out.write(reinterpret_cast<const char*>(tag.data()), static_cast<std::streamsize>(tag.size()));
+            at += 11 + 0xFFFFFF + 4;
+        }
+        out.seekp(static_cast<std::streamoff>(at - 1));
+        out.put(0);
+    }
+    try {
+        lw::ConvertFlvToSwf(flv, dir / "large.swf");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("512 MiB"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(fs::exists(dir / "large.swf"));
 }
 
 TEST(FlvToSwfHandMade, AMissingFileRaisesAnErrorNamingIt) {
