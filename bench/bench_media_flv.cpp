@@ -30,33 +30,30 @@ void Report(benchmark::State& state, const fs::path& input) {
     state.counters["peak_rss_MB"] = PeakRssMegabytes();
 }
 
-bool HaveInput(benchmark::State& state, const fs::path& input) {
+// Runs `make(input, output)` on the input FLV for every iteration and reports sizes and memory.
+template <class Make>
+void RunOnInput(benchmark::State& state, const char* extension, Make make) {
+    const fs::path input = Input();
     if (!fs::exists(input))
-        state.SkipWithError("no input FLV: run bench/flv_convert.sh or set LW_BENCH_FLV");
-    return fs::exists(input);
-}
-
-void BM_CopyFlvFile(benchmark::State& state) {
-    const fs::path input = Input();
-    if (!HaveInput(state, input))
-        return;
-    const fs::path output = fs::path(input).replace_extension(".copy.flv");
+        return state.SkipWithError("no input FLV: run bench/flv_convert.sh or set LW_BENCH_FLV");
+    const fs::path output = fs::path(input).replace_extension(extension);
     for (auto _ : state)
-        fs::copy_file(input, output, fs::copy_options::overwrite_existing);
-    Report(state, input);
-    fs::remove(output);
-}
-
-void BM_ConvertFlvToSwf(benchmark::State& state) {
-    const fs::path input = Input();
-    if (!HaveInput(state, input))
-        return;
-    const fs::path output = fs::path(input).replace_extension(".swf");
-    for (auto _ : state)
-        lw::ConvertFlvToSwf(input, output);
+        make(input, output);
     Report(state, input);
     state.counters["output_MB"] = static_cast<double>(fs::file_size(output)) / (1 << 20);
     fs::remove(output);
+}
+
+void BM_CopyFlvFile(benchmark::State& state) {
+    RunOnInput(state, ".copy.flv", [](const fs::path& input, const fs::path& output) {
+        fs::copy_file(input, output, fs::copy_options::overwrite_existing);
+    });
+}
+
+void BM_ConvertFlvToSwf(benchmark::State& state) {
+    RunOnInput(state, ".swf", [](const fs::path& input, const fs::path& output) {
+        lw::ConvertFlvToSwf(input, output);
+    });
 }
 
 } // namespace
