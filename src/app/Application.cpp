@@ -1,15 +1,21 @@
-// Start-up and shutdown of the host process: the command line, the log, the editor server and
-// its channels, the main window, opening the editor in a browser, and the message loop until
-// the user or a signal ends it.
+// Start-up and shutdown of the host process: the command line, one instance per desktop (a second
+// start hands its command line over and ends), the log and the system report, the editor server
+// and its channels, the main window and its project commands, opening the editor in a browser,
+// and the message loop until the user or a signal ends it.
 #include "app/Application.h"
 
 #include "app/Dispatcher.h"
 #include "app/FuncNameConst.h"
 #include "app/MainForm.h"
 #include "app/MessageLoop.h"
+#include "app/ProjectCommands.h"
 #include "log/CvnLog.h"
+#include "log/SystemReport.h"
+#include "model/Config.h"
+#include "platform/DesktopIntegration.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/SingleInstance.h"
 #include "server/Channel.h"
 #include "server/Server.h"
 #include "server/SocketFlashControl.h"
@@ -19,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <pthread.h>
 #include <stdexcept>
@@ -36,6 +43,9 @@ constexpr const char* kUsage = "usage: leafwright [--port N] [--no-browser] [pro
 struct CommandLine {
     std::uint16_t port = 0;
     bool openBrowser = true;
+    // The arguments that are not options. The first start opens the first one; a second start
+    // hands all of them over, joined with single spaces (a path the shell split at its spaces).
+    std::vector<std::string> arguments;
     std::optional<std::string> project;
 };
 
@@ -55,12 +65,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.port = static_cast<std::uint16_t>(std::stoul(value));
         } else if (arg.size() > 1 && arg.front() == '-') {
             throw std::runtime_error("unknown option '" + arg + "'");
-        } else if (line.project) {
-            throw std::runtime_error("more than one project given: '" + *line.project + "' and '" + arg + "'");
         } else {
-            line.project = arg;
+            line.arguments.push_back(arg);
         }
     }
+    if (!line.arguments.empty())
+        line.project = line.arguments.front();
     return line;
 }
 
@@ -125,6 +135,21 @@ int RunApplication(int argc, char** argv) {
     }
     StartProgramLog();
 
+    // One instance per desktop: a second start hands its command line to the running one, waits
+    // until it has been handled, and ends without showing anything.
+    std::unique_ptr<TInstanceLock> instance;
+    try {
+        instance = std::make_unique<TInstanceLock>();
+    } catch (const std::runtime_error& error) {
+        AppLog().WriteLine(std::string("[Host]: Error: no single-instance lock: ") + error.what());
+    }
+    if (instance && !instance->IsFirst()) {
+        instance.reset();
+        return HandOverToRunningInstance(JoinCommandLine(commandLine.arguments)) ? 0 : 1;
+    }
+    WriteSystemReport(AppLog());
+    AppLog().WriteLine("[Host]: Start Leafwright");
+
     MessageLoop loop;
     SignalQuitter quitter(loop); // before any other thread starts, so all inherit the mask
     Server server({.programFolder = ProgramFolder(), .tempFolder = TempFolder(), .port = commandLine.port},
@@ -155,6 +180,32 @@ int RunApplication(int argc, char** argv) {
     if (commandLine.project)
         AppLog().WriteLine("[Host]: project named on the command line: " + *commandLine.project);
 
+    // The main window's project and commands; the page draws the window from their state.
+    mainForm.SetCommands(std::make_unique<TProjectCommands>(
+        mainForm.Editor(), ui,
+        ProjectCommandsSetup{.programFolder = ProgramFolder(),
+                             .tempFolder = WritableFolder() / "Temp",
+                             .documentsFolder = UserDocumentsFolder(),
+                             .configFile = TConfig::ProgramConfigFile(),
+                             .configFolders = ProgramConfigFolders(),
+                             .commandLineProject = commandLine.project,
+                             .quit = [&loop] { loop.Quit(); },
+                             .openUrl = [](const std::string& address) { return OpenURL(address); }}));
+    TProjectCommands& commands = *mainForm.Commands();
+    ui.SetHandler("main.command", [&commands](const nlohmann::json& message) {
+        const auto name = message.find("name");
+        if (name == message.end() || !name->is_string()) {
+            AppLog().WriteLine("[Host]: refused a /ui message: main.command needs a \"name\"");
+            return;
+        }
+        commands.MainCommand(name->get<std::string>());
+    });
+    ui.OnPageConnected = [&commands] { commands.SendMainState(); };
+    RegisterFileAssociation(ProgramFolder() / "leafwright",
+                            [](const std::string& problem) { AppLog().WriteLine("[Host]: " + problem); });
+    commands.FormCreate();
+    commands.FormShow();
+
     try {
         server.Start();
     } catch (const std::runtime_error& error) {
@@ -174,7 +225,33 @@ int RunApplication(int argc, char** argv) {
         }
     }
 
+    // A second start: with a command line, open it as a project; without, show the editor page
+    // again when no page is connected (a closed browser window can be reached again this way).
+    const bool openBrowser = commandLine.openBrowser;
+    if (instance)
+        instance->Listen([&loop, &commands, &ui, &editorChannel, url, openBrowser](const std::string& text) {
+        try {
+            loop.Send([&] {
+                if (!text.empty()) {
+                    AppLog().WriteLine("[Host]: a second start handed over: " + text);
+                    commands.CopyData(text);
+                } else if (!ui.IsConnected() || !editorChannel.IsConnected()) {
+                    AppLog().WriteLine("[Host]: a second start asks for the editor page");
+                    if (openBrowser)
+                        OpenEditorWindow(url);
+                }
+            });
+        } catch (const MessageLoop::LoopEnded&) {
+            // the program is ending; the second start just ends too
+        } catch (const std::exception& error) {
+            AppLog().WriteLine(std::string("[Host]: Error: ") + error.what());
+        }
+    });
+
     loop.Run();
+    if (instance)
+        instance->StopListening();
+    commands.FormDestroy();
     server.Stop();
     AppLog().WriteLine("[Host]: quit");
     return 0;

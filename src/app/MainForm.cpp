@@ -1,12 +1,18 @@
 // The main window: binding the editor channel to the request table.
 #include "app/MainForm.h"
 
+#include "app/ProjectCommands.h"
+
 namespace lw {
 
 TMainForm::TMainForm(MessageLoop& loop, FlashControl& swfContainer, std::filesystem::path programFolder)
     : programFolder_(std::move(programFolder)), editor_(loop, swfContainer) {
     editor_.SetRequestRunner([this](const std::string& request) { DispatchRequest(request); });
 }
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetCommands(std::unique_ptr<TProjectCommands> commands) { commands_ = std::move(commands); }
 
 void TMainForm::DispatchRequest(std::string_view request) {
     lw::DispatchRequest(*this, request, MainFormRequests());

@@ -6,6 +6,7 @@
 #include "app/EditorBridge.h"
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 namespace lw {
 
 class TMainForm;
+class TProjectCommands;
 
 // The main window's request table (RequestTable.cpp).
 std::span<const RequestRoute<TMainForm>> MainFormRequests();
@@ -21,10 +23,15 @@ class TMainForm {
 public:
     // `programFolder` is where the installation files are read (flmres.dat, res/, skin/).
     TMainForm(MessageLoop& loop, FlashControl& swfContainer, std::filesystem::path programFolder);
+    ~TMainForm();
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
 
     EditorBridge& Editor() { return editor_; }
+    // The project and its commands (ProjectCommands.h); the window owns them. Without them the
+    // project requests are ignored (tests of the bridge alone).
+    void SetCommands(std::unique_ptr<TProjectCommands> commands);
+    TProjectCommands* Commands() { return commands_.get(); }
     const std::filesystem::path& ProgramDir() const { return programFolder_; }
 
     // Runs one request from the editor page (on a later turn of the loop; see EditorBridge).
@@ -39,6 +46,7 @@ public:
 private:
     std::filesystem::path programFolder_;
     EditorBridge editor_;
+    std::unique_ptr<TProjectCommands> commands_;
 };
 
 } // namespace lw

@@ -154,7 +154,6 @@ void TProjectCommands::SWFInitEnd() {
         return;
     }
     SendProjectToEditor();
-    UpdatePageCountLabel();
 }
 
 void TProjectCommands::GuardedOpen(const fs::path& file) {

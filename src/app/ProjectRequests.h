@@ -2,9 +2,7 @@
 // completion, the main tab gate, modified tracking and the editor's File and Help menus.
 #pragma once
 
-#include "app/Dispatcher.h"
-
-#include <span>
+#include "bridge/RequestArgs.h"
 
 namespace lw {
 
@@ -19,8 +17,5 @@ void OnProjectChange(TProjectCommands& commands, const RequestArgs& args);
 // "f2d_FileMenuItemClick" (item name) and "f2d_HelpMenuItemClick" (item name).
 void OnFileMenuItemClick(TProjectCommands& commands, const RequestArgs& args);
 void OnHelpMenuItemClick(TProjectCommands& commands, const RequestArgs& args);
-
-// The rows above as a table, for the main window's dispatcher.
-std::span<const RequestRoute<TProjectCommands>> ProjectCommandRequests();
 
 } // namespace lw

@@ -2,6 +2,7 @@
 // handler. A request is added here and nowhere else; names without a row are ignored.
 #include "app/FuncNameConst.h"
 #include "app/MainForm.h"
+#include "app/ProjectRequests.h"
 #include "app/ShellRequests.h"
 
 #include <array>
@@ -10,9 +11,21 @@ namespace lw {
 
 namespace {
 
+// A row for a handler of the project commands: runs it on the window's commands, if it has them.
+template <void (*Handler)(TProjectCommands&, const RequestArgs&)>
+void OnProjectRequest(TMainForm& form, const RequestArgs& args) {
+    if (TProjectCommands* commands = form.Commands())
+        Handler(*commands, args);
+}
+
 constexpr auto kMainFormRequests = std::to_array<RequestRoute<TMainForm>>({
     {fn::f2d_reqFlipShowData, &OnReqFlipShowData},
     {fn::flashLog2Host, &OnFlashLog2Host},
+    {fn::f2d_SWFInitEnd, &OnProjectRequest<&OnSWFInitEnd>},
+    {fn::f2d_MainBtnClick, &OnProjectRequest<&OnMainBtnClick>},
+    {fn::f2d_projectChange, &OnProjectRequest<&OnProjectChange>},
+    {fn::f2d_FileMenuItemClick, &OnProjectRequest<&OnFileMenuItemClick>},
+    {fn::f2d_HelpMenuItemClick, &OnProjectRequest<&OnHelpMenuItemClick>},
 });
 
 constexpr bool RoutesAreEditorRequests() {

@@ -49,11 +49,28 @@ export function makeProgramFolder(name) {
   return folder;
 }
 
-// Runs the host; resolves with { url, port, token, folder, process, logText(), stop() }.
+// The environment of one host: its own runtime folder (so its single-instance lock is its own),
+// data folder and home, all inside its program folder.
+export function hostEnvironment(folder) {
+  const runtime = path.join(folder, 'run');
+  fs.mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  for (const sub of ['data', 'home']) fs.mkdirSync(path.join(folder, sub), { recursive: true });
+  return {
+    ...process.env,
+    XDG_RUNTIME_DIR: runtime,
+    XDG_DATA_HOME: path.join(folder, 'data'),
+    XDG_CONFIG_HOME: path.join(folder, 'home', '.config'),
+    HOME: path.join(folder, 'home'),
+  };
+}
+
+// Runs the host; resolves with { url, port, token, folder, env, process, logText(), stop() }.
 export async function startHost(name, extraArgs = []) {
   const folder = makeProgramFolder(name);
+  const env = hostEnvironment(folder);
   const child = spawn(path.join(folder, 'leafwright'), ['--no-browser', '--port', '0', ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
+    env,
   });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
@@ -82,6 +99,7 @@ export async function startHost(name, extraArgs = []) {
     port: Number(parsed.port),
     token: parsed.searchParams.get('token'),
     folder,
+    env,
     process: child,
     stdoutLines,
     exited,

@@ -2,11 +2,18 @@
 // once both are open, then reports that the editor is ready; answers the host's requests.
 import { Bridge, UiSocket } from './bridge.js';
 import { ModalLayer } from './forms/modalLayer.js';
+import { watchModalLayer } from './forms/chrome.js';
+import { MainWindow } from './shell/mainWindow.js';
 import './forms/messageBox.js';
+import './forms/fileDialog.js';
+import './forms/about.js';
+import './forms/progress.js';
 
 const bridge = new Bridge('editor');
 const ui = new UiSocket();
 const modalLayer = new ModalLayer(document.getElementById('modalLayer'), ui);
+watchModalLayer(modalLayer.element);
+const mainWindow = new MainWindow({ bridge, ui });
 
 const connection = document.getElementById('connection');
 function showConnection() {
@@ -51,4 +58,4 @@ bridge.connect();
 ui.connect();
 
 // For the developer console and the browser tests.
-window.leafwright = { bridge, ui, modalLayer };
+window.leafwright = { bridge, ui, modalLayer, mainWindow };
