@@ -1,6 +1,5 @@
 // Making pages from chosen files: names, captions, working copies, file facts and progress in the
 // dialog's order, movies, and files that cannot become pages.
-#include "media/FileNameParts.h"
 #include "media/PageImport.h"
 #include "model/Project.h"
 
@@ -8,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <regex>
 #include <set>
