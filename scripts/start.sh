@@ -4,4 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
-exec build/program/leafwright "$PWD/samples/Sample Book/Sample Book.lwr"
+# The sample project names its photos by full path, so it is made on this machine.
+sample="$PWD/build/sample/Sample Book.lwr"
+[[ -f $sample ]] || build/tools/lw_sample samples/photos "$sample"
+exec build/program/leafwright "$sample"
