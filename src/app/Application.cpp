@@ -4,8 +4,6 @@
 // and the message loop until the user or a signal ends it.
 #include "app/Application.h"
 
-#include "app/Dispatcher.h"
-#include "app/FuncNameConst.h"
 #include "app/MainForm.h"
 #include "app/MessageLoop.h"
 #include "app/ProjectCommands.h"
@@ -168,14 +166,6 @@ int RunApplication(int argc, char** argv) {
     loop.SetErrorReporter(reportError);
     mainForm.Editor().SetReporter([&ui](const std::string& message) {
         ShowMessageBox(ui, message, kMainCaption, MsgButtons::OK, MsgIcon::Error);
-    });
-    // Start-up completes when the editor reports that it is ready; the start-up notes it in the log
-    // (the main window's own handling of "f2d_SWFInitEnd" runs through its request table).
-    mainForm.Editor().SetRequestRunner([&mainForm](const std::string& request) {
-        mainForm.DispatchRequest(request);
-        if (request.find(fn::f2d_SWFInitEnd) != std::string::npos &&
-            DecodeRequest(request).RequestName() == fn::f2d_SWFInitEnd)
-            AppLog().WriteLine("[Host]: the editor is ready (f2d_SWFInitEnd)");
     });
     if (commandLine.project)
         AppLog().WriteLine("[Host]: project named on the command line: " + *commandLine.project);

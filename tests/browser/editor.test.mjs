@@ -25,7 +25,7 @@ test('the editor page starts, the host answers its start-up requests', async () 
   await flipShowData.waitFor({ timeout: 30_000 });
   assert.match(await flipShowData.textContent(), /\/flmres\.dat$/);
   await waitFor(() => host.logText().includes('[Host]: load Main data completed'), 'the host to log the start-up request');
-  await waitFor(() => host.logText().includes('f2d_SWFInitEnd'), 'the host to receive f2d_SWFInitEnd');
+  await waitFor(() => host.logText().includes('[host]:f2d_SWFInitEnd'), 'the host to receive f2d_SWFInitEnd');
   assert.equal(host.stdoutLines.length, 1, 'exactly one line on standard output');
   await page.close();
 });
