@@ -220,23 +220,23 @@ int RunApplication(int argc, char** argv) {
     const bool openBrowser = commandLine.openBrowser;
     if (instance)
         instance->Listen([&loop, &commands, &ui, &editorChannel, url, openBrowser](const std::string& text) {
-        try {
-            loop.Send([&] {
-                if (!text.empty()) {
-                    AppLog().WriteLine("[Host]: a second start handed over: " + text);
-                    commands.CopyData(text);
-                } else if (!ui.IsConnected() || !editorChannel.IsConnected()) {
-                    AppLog().WriteLine("[Host]: a second start asks for the editor page");
-                    if (openBrowser)
-                        OpenEditorWindow(url);
-                }
-            });
-        } catch (const MessageLoop::LoopEnded&) {
-            // the program is ending; the second start just ends too
-        } catch (const std::exception& error) {
-            AppLog().WriteLine(std::string("[Host]: Error: ") + error.what());
-        }
-    });
+            try {
+                loop.Send([&] {
+                    if (!text.empty()) {
+                        AppLog().WriteLine("[Host]: a second start handed over: " + text);
+                        commands.CopyData(text);
+                    } else if (!ui.IsConnected() || !editorChannel.IsConnected()) {
+                        AppLog().WriteLine("[Host]: a second start asks for the editor page");
+                        if (openBrowser)
+                            OpenEditorWindow(url);
+                    }
+                });
+            } catch (const MessageLoop::LoopEnded&) {
+                // the program is ending; the second start just ends too
+            } catch (const std::exception& error) {
+                AppLog().WriteLine(std::string("[Host]: Error: ") + error.what());
+            }
+        });
 
     loop.Run();
     if (instance)

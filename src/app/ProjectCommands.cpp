@@ -12,6 +12,8 @@
 #include "ui/ProgressForm.h"
 #include "ui/UiChannel.h"
 
+#include <array>
+#include <string_view>
 #include <system_error>
 
 namespace lw {
@@ -26,6 +28,51 @@ constexpr const char* kSaveChangesQuestion = "The project has modified. Do you w
 constexpr const char* kReplaceQuestion = "File is exist, do you want to replace it?";
 constexpr const char* kAddPhotoFirst = "Please add your photo first.";
 constexpr const char* kThreePhotos = "At least three photos to be added.";
+
+using Handler = void (TProjectCommands::*)();
+struct NamedHandler {
+    std::string_view name;
+    Handler run;
+};
+
+// The title strip's commands as the page names them (its menu items, links and buttons).
+constexpr auto kMainCommands = std::to_array<NamedHandler>({
+    {"miNew", &TProjectCommands::miNewClick},
+    {"miOpen", &TProjectCommands::miOpenClick},
+    {"miSave", &TProjectCommands::miSaveClick},
+    {"miSaveAs", &TProjectCommands::miSaveAsClick},
+    {"miSaveStyleAs", &TProjectCommands::miSaveStyleAsClick},
+    {"miExit", &TProjectCommands::miExitClick},
+    {"miHelpDocument", &TProjectCommands::miHelpDocumentClick},
+    {"MoreFeatures1", &TProjectCommands::MoreFeatures1Click},
+    {"miUpdate", &TProjectCommands::miUpdateClick},
+    {"miAbout", &TProjectCommands::miAboutClick},
+    {"lbMoreFeatures", &TProjectCommands::lbMoreFeaturesClick},
+    {"btnSetting", &TProjectCommands::btnSettingClick},
+    {"btnClose", &TProjectCommands::btnCloseClick},
+    {"pnlMResize", &TProjectCommands::PnlMResize},
+});
+
+// The editor's File menu ("f2d_FileMenuItemClick") and Help menu ("f2d_HelpMenuItemClick").
+constexpr auto kEditorFileMenu = std::to_array<NamedHandler>({
+    {fn::miNew, &TProjectCommands::NewCommand},
+    {fn::miOpen, &TProjectCommands::OpenCommand},
+    {fn::miSave, &TProjectCommands::SaveCommand},
+    {fn::miSaveAs, &TProjectCommands::miSaveAsClick},
+    {fn::miExit, &TProjectCommands::ExitCommand},
+});
+constexpr auto kEditorHelpMenu = std::to_array<NamedHandler>({
+    {fn::miHelpDocument, &TProjectCommands::miHelpDocumentClick},
+    {fn::miAbout, &TProjectCommands::miAboutClick},
+});
+
+template <std::size_t N>
+const NamedHandler* FindHandler(const std::array<NamedHandler, N>& table, std::string_view name) {
+    for (const NamedHandler& row : table)
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
 
 // Hides the progress window when a flow ends, also by an error.
 class HideOnExit {
@@ -335,10 +382,6 @@ void TProjectCommands::MainBtnClick(int index) {
     editor_.SendToEditor(fn::d2f_respMainBtnClick, answer);
 }
 
-void TProjectCommands::OpenURLConfigured(const char* key) {
-    setup_.openUrl(ReadURLConfig(setup_.programFolder / "URL.cfg", key));
-}
-
 void TProjectCommands::ShowAbout() {
     TAboutForm about(ui_, GetFileVersionText(true), ReadURLConfig(setup_.programFolder / "URL.cfg", "HomePage"),
                      [this](const std::string& address) { setup_.openUrl(address); });
@@ -346,23 +389,13 @@ void TProjectCommands::ShowAbout() {
 }
 
 void TProjectCommands::FileMenuItemClick(const std::string& item) {
-    if (item == fn::miNew)
-        NewCommand();
-    else if (item == fn::miOpen)
-        OpenCommand();
-    else if (item == fn::miSave)
-        SaveCommand();
-    else if (item == fn::miSaveAs)
-        MainCommand("miSaveAs");
-    else if (item == fn::miExit)
-        ExitCommand();
+    if (const NamedHandler* row = FindHandler(kEditorFileMenu, item))
+        (this->*row->run)();
 }
 
 void TProjectCommands::HelpMenuItemClick(const std::string& item) {
-    if (item == fn::miHelpDocument)
-        OpenURLConfigured("HelpPage");
-    else if (item == fn::miAbout)
-        ShowAbout();
+    if (const NamedHandler* row = FindHandler(kEditorHelpMenu, item))
+        (this->*row->run)();
 }
 
 void TProjectCommands::PnlMResize() {
@@ -371,47 +404,56 @@ void TProjectCommands::PnlMResize() {
 }
 
 void TProjectCommands::MainCommand(const std::string& name) {
-    if (name == "miNew") {
-        editor_.SendToEditor(fn::d2f_miNewClick);
-    } else if (name == "miOpen") {
-        editor_.SendToEditor(fn::d2f_miOpenClick);
-    } else if (name == "miSave") {
-        SaveCommand();
-    } else if (name == "miSaveAs") {
-        if (SaveProjectAs())
-            isModified_ = false;
-    } else if (name == "miSaveStyleAs") {
-        if (SaveStyleAs)
-            SaveStyleAs();
-    } else if (name == "miExit") {
-        ExitCommand();
-    } else if (name == "miHelpDocument") {
-        OpenURLConfigured("HelpPage");
-    } else if (name == "MoreFeatures1" || name == "lbMoreFeatures") {
-        OpenURLConfigured("HomePage");
-    } else if (name == "miUpdate") {
-        if (ShowUpdate)
-            ShowUpdate();
-    } else if (name == "miAbout") {
-        ShowAbout();
-    } else if (name == "btnSetting") {
-        if (!isEditorReady_)
-            return;
-        if (project_->BookPages->Count() == 0) {
-            ShowMessage(kAddPhotoFirst);
-            return;
-        }
-        editor_.SendToEditor(fn::d2f_btnSettingsClick);
-        if (ShowBookSettings)
-            ShowBookSettings();
-    } else if (name == "btnClose") {
-        if (FormCloseQuery())
-            setup_.quit();
-    } else if (name == "pnlMResize") {
-        PnlMResize();
-    } else {
+    const NamedHandler* row = FindHandler(kMainCommands, name);
+    if (row == nullptr) {
         AppLog().WriteLine("[Host]: the page sent an unknown main window command '" + name + "'");
+        return;
     }
+    (this->*row->run)();
+}
+
+void TProjectCommands::miNewClick() { editor_.SendToEditor(fn::d2f_miNewClick); }
+
+void TProjectCommands::miOpenClick() { editor_.SendToEditor(fn::d2f_miOpenClick); }
+
+void TProjectCommands::miSaveAsClick() {
+    if (SaveProjectAs())
+        isModified_ = false;
+}
+
+void TProjectCommands::miSaveStyleAsClick() {
+    if (SaveStyleAs)
+        SaveStyleAs();
+}
+
+void TProjectCommands::miHelpDocumentClick() {
+    setup_.openUrl(ReadURLConfig(setup_.programFolder / "URL.cfg", "HelpPage"));
+}
+
+void TProjectCommands::lbMoreFeaturesClick() {
+    setup_.openUrl(ReadURLConfig(setup_.programFolder / "URL.cfg", "HomePage"));
+}
+
+void TProjectCommands::miUpdateClick() {
+    if (ShowUpdate)
+        ShowUpdate();
+}
+
+void TProjectCommands::btnSettingClick() {
+    if (!isEditorReady_)
+        return;
+    if (project_->BookPages->Count() == 0) {
+        ShowMessage(kAddPhotoFirst);
+        return;
+    }
+    editor_.SendToEditor(fn::d2f_btnSettingsClick);
+    if (ShowBookSettings)
+        ShowBookSettings();
+}
+
+void TProjectCommands::btnCloseClick() {
+    if (FormCloseQuery())
+        setup_.quit();
 }
 
 } // namespace lw

@@ -57,8 +57,24 @@ public:
     void PnlMResize();
     // A second start handed over its command line: open it as a project file.
     void CopyData(const std::string& path);
-    // A title-strip command of the page ("miNew", "btnClose", "lbMoreFeatures", ...).
+    // A title-strip command of the page ("miNew", "btnClose", "lbMoreFeatures", ...), run by the
+    // handler of that name below; an unknown name is logged.
     void MainCommand(const std::string& name);
+
+    // The title strip's handlers and its menu items.
+    void miNewClick();
+    void miOpenClick();
+    void miSaveClick() { SaveCommand(); }
+    void miSaveAsClick();
+    void miSaveStyleAsClick();
+    void miExitClick() { ExitCommand(); }
+    void miHelpDocumentClick();
+    void MoreFeatures1Click() { lbMoreFeaturesClick(); }
+    void lbMoreFeaturesClick();
+    void miUpdateClick();
+    void miAboutClick() { ShowAbout(); }
+    void btnSettingClick();
+    void btnCloseClick();
 
     // Commands and flows.
     void NewCommand();
@@ -106,7 +122,6 @@ private:
     void SetProjectInfo(std::string text);
     void RememberProjectFolder(const std::filesystem::path& file);
     void ShowMessage(const std::string& text);
-    void OpenURLConfigured(const char* key);
     void GuardedOpen(const std::filesystem::path& file);
 
     EditorBridge& editor_;

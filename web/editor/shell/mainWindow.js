@@ -205,6 +205,8 @@ export class MainWindow {
     this.project = xml;
     this.loads += 1;
     this.element.dataset.projectLoads = String(this.loads);
+    // The tabs' bodies follow the project through this event (the bridge has one handler per name).
+    this.element.dispatchEvent(new CustomEvent('project', { detail: xml }));
     let pages = 0;
     try {
       const doc = new DOMParser().parseFromString(xml, 'application/xml');
