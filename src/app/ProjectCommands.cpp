@@ -133,6 +133,11 @@ void TProjectCommands::FormShow() {
 }
 
 bool TProjectCommands::FormCloseQuery() {
+    // Yes always asks for a file name here; the window closes whatever the outcome.
+    return AskAndSave([this] { SaveProjectAs(); });
+}
+
+bool TProjectCommands::AskAndSave(const std::function<void()>& save) {
     if (!isModified_)
         return true;
     switch (ShowMessageBox(ui_, kSaveChangesQuestion, kMainCaption, MsgButtons::YesNoCancel, MsgIcon::Question)) {
@@ -140,7 +145,7 @@ bool TProjectCommands::FormCloseQuery() {
     case ModalResult::None:
         return false;
     case ModalResult::Yes:
-        SaveProjectAs(); // always asks for a name here; the window closes whatever the outcome
+        save();
         return true;
     case ModalResult::No:
     case ModalResult::OK:
@@ -276,20 +281,8 @@ void TProjectCommands::RememberProjectFolder(const fs::path& file) {
 }
 
 bool TProjectCommands::AskToSaveChanges() {
-    if (!isModified_)
-        return true;
-    switch (ShowMessageBox(ui_, kSaveChangesQuestion, kMainCaption, MsgButtons::YesNoCancel, MsgIcon::Question)) {
-    case ModalResult::Cancel:
-    case ModalResult::None:
-        return false;
-    case ModalResult::Yes:
-        SaveCommand(); // goes on also when that save was cancelled
-        return true;
-    case ModalResult::No:
-    case ModalResult::OK:
-        return true;
-    }
-    return true;
+    // Yes runs the Save command; the command goes on also when that save was cancelled.
+    return AskAndSave([this] { SaveCommand(); });
 }
 
 void TProjectCommands::NewCommand() {

@@ -119,6 +119,8 @@ public:
     std::function<void()> ShowBookSettings;
 
 private:
+    // The unsaved-changes question when modified; `save` runs on Yes. False when cancelled.
+    bool AskAndSave(const std::function<void()>& save);
     void SetProjectInfo(std::string text);
     void RememberProjectFolder(const std::filesystem::path& file);
     void ShowMessage(const std::string& text);
