@@ -51,8 +51,16 @@ async function answerBox(page, expected, button) {
   await box.waitFor({ state: 'detached', timeout: 30_000 });
 }
 
-async function modify(page) {
-  await page.evaluate(() => window.leafwright.bridge.call('f2d_projectChange'));
+// Marks the project modified and waits until the host has taken it: the change and a log marker
+// go over the same socket and are run in order, and the close button uses the other socket.
+let markers = 0;
+async function modify(page, host) {
+  const marker = `[test]: modified ${++markers}`;
+  await page.evaluate((m) => {
+    window.leafwright.bridge.call('f2d_projectChange');
+    window.leafwright.bridge.call('flashLog2Host', m);
+  }, marker);
+  await waitFor(() => host.logText().includes(marker), 'the host to take the change');
 }
 
 function runSecondStart(host, args) {
@@ -97,7 +105,7 @@ test('start-up shows the splash, then the main window; New, Save As, Open and th
     assert.equal(await page.locator('#mainWindow').getAttribute('data-tab'), '0');
 
     // New with a modified project asks first; No discards.
-    await modify(page);
+    await modify(page, host);
     await fileMenu(page, 'New');
     const box = page.locator('.host-form[data-kind="messageBox"]');
     await box.waitFor({ timeout: 30_000 });
@@ -147,7 +155,7 @@ test('start-up shows the splash, then the main window; New, Save As, Open and th
     await about.waitFor({ state: 'detached', timeout: 30_000 });
 
     // Closing with unsaved changes asks; Cancel keeps the program, No ends it.
-    await modify(page);
+    await modify(page, host);
     await page.click('#btnClose');
     await answerBox(page, 'The project has modified. Do you want to save the changes?', 'cancel');
     assert.equal(host.process.exitCode, null);
