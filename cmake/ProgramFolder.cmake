@@ -2,9 +2,9 @@
 # copied on every build so the program runs in place from the build tree, and the book player's
 # files (res/Other/Player.swf, flmres.dat, res/Other/html.res) are made from web/player/.
 add_custom_target(program_data ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/res ${LW_PROGRAM_DIR}/res
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/skin ${LW_PROGRAM_DIR}/skin
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/web ${LW_PROGRAM_DIR}/web
+  COMMAND ${CMAKE_COMMAND} -DFROM=${PROJECT_SOURCE_DIR}/res -DTO=${LW_PROGRAM_DIR}/res -P ${PROJECT_SOURCE_DIR}/cmake/CopyFolder.cmake
+  COMMAND ${CMAKE_COMMAND} -DFROM=${PROJECT_SOURCE_DIR}/skin -DTO=${LW_PROGRAM_DIR}/skin -P ${PROJECT_SOURCE_DIR}/cmake/CopyFolder.cmake
+  COMMAND ${CMAKE_COMMAND} -DFROM=${PROJECT_SOURCE_DIR}/web -DTO=${LW_PROGRAM_DIR}/web -P ${PROJECT_SOURCE_DIR}/cmake/CopyFolder.cmake
   COMMENT "Laying out the program folder")
 add_dependencies(leafwright program_data)
 
