@@ -74,11 +74,6 @@ void SendUpdate(UiChannel& ui, int formId, nlohmann::json changes) {
     ui.Send({{"type", "form.update"}, {"id", formId}, {"changes", std::move(changes)}});
 }
 
-int FormIdOf(const nlohmann::json& value) {
-    const auto id = value.find("formId");
-    return id != value.end() && id->is_number_integer() ? id->get<int>() : 0;
-}
-
 std::string TextOf(const nlohmann::json& value, const char* key) {
     const auto text = value.find(key);
     return text != value.end() && text->is_string() ? text->get<std::string>() : std::string();
@@ -239,7 +234,7 @@ std::string TFileDialog::Summary() const { return Caption() + " (" + Filter + ")
 
 void TFileDialog::List(const nlohmann::json& value) {
     const int filterIndex = value.contains("filter") && value["filter"].is_number_integer() ? value["filter"].get<int>() : FilterIndex;
-    SendListing(FormIdOf(value), Resolve(HomeFolder(), TextOf(value, "path")), filterIndex);
+    SendListing(Id(), Resolve(HomeFolder(), TextOf(value, "path")), filterIndex);
 }
 
 void TFileDialog::SendListing(int formId, const fs::path& folder, int filterIndex) {
@@ -269,7 +264,7 @@ void TFileDialog::Accept(const nlohmann::json& value) {
     std::error_code error;
     // A typed folder opens that folder instead of choosing it.
     if (chosen.size() == 1 && fs::is_directory(chosen.front(), error)) {
-        SendListing(FormIdOf(value), chosen.front(), filterIndex);
+        SendListing(Id(), chosen.front(), filterIndex);
         return;
     }
     if (!ConfirmChoice(chosen))
@@ -314,9 +309,8 @@ bool TFileDialog::ConfirmChoice(std::vector<fs::path>& chosen) {
 TBrowseForFolder::TBrowseForFolder(UiChannel& ui, std::string title, fs::path initialDir)
     : HostForm(ui, "folderBrowser", std::move(title)), initialDir_(std::move(initialDir)) {
     On("folder", "list", [this](const nlohmann::json& value) {
-        const int formId = FormIdOf(value);
-        if (formId != 0)
-            SendUpdate(Ui(), formId, Listing(Resolve(HomeFolder(), TextOf(value, "path")), {}, true));
+        if (Id() != 0)
+            SendUpdate(Ui(), Id(), Listing(Resolve(HomeFolder(), TextOf(value, "path")), {}, true));
     });
     On("btnOK", "click", [this](const nlohmann::json& value) {
         const fs::path folder = Resolve(HomeFolder(), TextOf(value, "folder"));

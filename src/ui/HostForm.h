@@ -39,6 +39,8 @@ public:
     void Close(ModalResult result);
 
     bool IsShowing() const { return id_ != 0; }
+    // The id the page knows the form by while it shows (0 otherwise).
+    int Id() const { return id_; }
     ModalResult Result() const { return result_; }
     const std::string& Kind() const { return kind_; }
     const std::string& Caption() const { return caption_; }

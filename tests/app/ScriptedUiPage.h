@@ -57,7 +57,7 @@ public:
     }
     static Answer ChooseFile(const std::string& kind, const std::string& folder, const std::string& name) {
         return {kind, [folder, name](ScriptedUiPage& page, int id, const nlohmann::json&) {
-                    page.Event(id, "btnOK", "click", {{"formId", id}, {"folder", folder}, {"names", {name}}, {"filter", 1}});
+                    page.Event(id, "btnOK", "click", {{"folder", folder}, {"names", {name}}, {"filter", 1}});
                 }};
     }
 

@@ -50,10 +50,10 @@ public:
         channel_.Deliver(message.dump());
     }
     void Ok(const std::string& folder, std::vector<std::string> names, int filter = 1) {
-        Event(dialogId, "btnOK", {{"formId", dialogId}, {"folder", folder}, {"names", names}, {"filter", filter}});
+        Event(dialogId, "btnOK", {{"folder", folder}, {"names", names}, {"filter", filter}});
     }
     void List(const std::string& path, int filter = 1) {
-        Event(dialogId, "folder", {{"formId", dialogId}, {"path", path}, {"filter", filter}}, "list");
+        Event(dialogId, "folder", {{"path", path}, {"filter", filter}}, "list");
     }
 
     std::deque<std::function<void(const json& shown)>> steps;

@@ -45,7 +45,6 @@ function element(tag, className, text) {
 
 function renderDialog(body, form, send) {
   const frame = body.parentElement;
-  const formId = Number(frame.dataset.formId);
   const foldersOnly = form.kind === 'folderBrowser';
   const multiSelect = Boolean(form.multiSelect);
   frame.classList.add('file-dialog');
@@ -119,7 +118,7 @@ function renderDialog(body, form, send) {
   body.append(layout, buttons);
 
   function list(path) {
-    send('folder', 'list', { formId, path, filter });
+    send('folder', 'list', { path, filter });
   }
 
   function selectedNames() {
@@ -169,11 +168,11 @@ function renderDialog(body, form, send) {
 
   function accept(names) {
     if (foldersOnly) {
-      send('btnOK', 'click', { formId, folder: nameBox.value.trim() || folder });
+      send('btnOK', 'click', { folder: nameBox.value.trim() || folder });
       return;
     }
     if (names.length === 0) return;
-    send('btnOK', 'click', { formId, folder, names, filter });
+    send('btnOK', 'click', { folder, names, filter });
   }
 
   up.addEventListener('click', () => list(up.dataset.parent));
