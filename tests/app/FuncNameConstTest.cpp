@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 TEST(FuncNameConst, DirectionAgreesWithThePrefix) {
     for (const lw::FuncNameEntry& entry : lw::kFuncNames) {
@@ -21,9 +23,30 @@ TEST(FuncNameConst, DirectionAgreesWithThePrefix) {
     }
 }
 
+namespace {
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Every word of `text` that begins "f2d_" or "d2f_".
+std::vector<std::string_view> NamesIn(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (std::size_t at = 0; at + 4 <= text.size(); ++at) {
+        std::string_view prefix = text.substr(at, 4);
+        if ((prefix != "f2d_" && prefix != "d2f_") || (at > 0 && IsNameChar(text[at - 1])))
+            continue;
+        std::size_t end = at + 4;
+        while (end < text.size() && IsNameChar(text[end]))
+            ++end;
+        names.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return names;
+}
+
+} // namespace
+
 TEST(FuncNameConst, EveryRequestOfTheEditorPageIsKnown) {
     const std::filesystem::path pages = std::filesystem::path(LW_SOURCE_DIR) / "web";
-    const std::regex name(R"(\b(f2d|d2f)_[A-Za-z0-9_]+)");
     std::set<std::string> found;
     for (const char* folder : {"editor", "pickers"}) {
         if (!std::filesystem::is_directory(pages / folder))
@@ -36,8 +59,8 @@ TEST(FuncNameConst, EveryRequestOfTheEditorPageIsKnown) {
             std::stringstream text;
             text << in.rdbuf();
             std::string content = text.str();
-            for (auto it = std::sregex_iterator(content.begin(), content.end(), name); it != std::sregex_iterator(); ++it)
-                found.insert(it->str());
+            for (const std::string_view& name : NamesIn(content))
+                found.insert(std::string(name));
         }
     }
     if (found.empty())
