@@ -1,0 +1,105 @@
+// The Pages tab in a real Chromium against the real host: three photos added through the host's
+// open dialog become three thumbnails and "3 photos added"; a page dragged to the front and a page
+// deleted change the host's project the same way (checked with the project the host sends back).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { launchChromium, startHost, waitFor } from './host.mjs';
+
+let host;
+let browser;
+let pics;
+
+// Three small pictures made with ffmpeg, one per format the dialog offers.
+function makePhotos(folder) {
+  fs.mkdirSync(folder, { recursive: true });
+  const photos = [['Red Beach.jpg', 'red', '640x480'], ['Green.BMP', 'green', '320x240'], ['Blue.png', 'blue', '500x500']];
+  for (const [name, color, size] of photos) {
+    execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `color=c=${color}:s=${size}`, '-frames:v', '1',
+      path.join(folder, name)]);
+  }
+  return photos.map(([name]) => name);
+}
+
+before(async () => {
+  host = await startHost('pages');
+  pics = path.join(host.folder, 'pics');
+  makePhotos(pics);
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  const ended = await host?.stop();
+  assert.equal(ended?.code, 0, 'the host ends cleanly on SIGTERM');
+});
+
+async function captions(page) {
+  return page.locator('#pageList .page-item .page-caption-box').evaluateAll((boxes) => boxes.map((box) => box.value));
+}
+
+// The pages of the project the host sends next, as captions.
+function nextHostProject(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const bridge = window.leafwright.bridge;
+    const previous = bridge.handlers.get('d2f_BtnAddPhotoFileClick');
+    bridge.on('d2f_BtnAddPhotoFileClick', (xml) => {
+      previous?.(xml);
+      bridge.on('d2f_BtnAddPhotoFileClick', previous);
+      const doc = new DOMParser().parseFromString(xml, 'application/xml');
+      resolve([...doc.querySelectorAll('Project > BookPages > * > Photo')].map((photo) => photo.getAttribute('Caption')));
+    });
+  }));
+}
+
+test('photos added through the dialog, dragged and deleted, and the host agrees', async () => {
+  const page = await browser.newPage();
+  await page.goto(host.url, { timeout: 60_000 });
+  await page.locator('#mainWindow[data-editor-ready="true"]').waitFor({ timeout: 30_000 });
+  await page.locator('#btnAddPhoto').click();
+
+  const dialog = page.locator('.host-form[data-kind="openDialog"]');
+  await dialog.waitFor({ timeout: 30_000 });
+  const names = fs.readdirSync(pics).sort();
+  assert.deepEqual(names, ['Blue.png', 'Green.BMP', 'Red Beach.jpg']);
+  const typed = ['Red Beach.jpg', 'Green.BMP', 'Blue.png'].map((name) => `"${path.join(pics, name)}"`).join(' ');
+  await dialog.locator('[data-control="fileName"]').fill(typed);
+  await dialog.locator('[data-control="btnOK"]').click();
+
+  const thumbnails = page.locator('#pageList .page-item img.page-image');
+  await waitFor(async () => (await thumbnails.count()) === 3, 'three thumbnails', 60_000);
+  await waitFor(async () => (await thumbnails.evaluateAll((images) => images.every((image) => image.complete && image.naturalWidth > 0))),
+    'the thumbnails to load from the host');
+  await page.locator('#lbPhotoInfo', { hasText: '3 photos added' }).waitFor({ timeout: 30_000 });
+  assert.deepEqual(await captions(page), ['Red Beach', 'Green', 'Blue']);
+  const sources = await thumbnails.evaluateAll((images) => images.map((image) => decodeURIComponent(new URL(image.src).searchParams.get('path'))));
+  assert.deepEqual(sources.map((source) => path.extname(source)), ['.jpg', '.jpg', '.png']);
+  for (const source of sources) assert.equal(path.dirname(source), path.join(host.folder, 'Temp'));
+
+  // Drag the last page to the front.
+  const items = page.locator('#pageList .page-item');
+  const from = await items.nth(2).locator('.page-thumb').boundingBox();
+  const to = await items.nth(0).locator('.page-thumb').boundingBox();
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from.x + from.width / 2 - 20, from.y + from.height / 2, { steps: 4 });
+  await page.mouse.move(to.x + 5, to.y + to.height / 2, { steps: 8 });
+  await page.mouse.up();
+  assert.deepEqual(await captions(page), ['Blue', 'Red Beach', 'Green']);
+
+  // Delete the middle page.
+  await items.nth(1).locator('.page-thumb').click();
+  await page.locator('#btnDeletePage').click();
+  assert.deepEqual(await captions(page), ['Blue', 'Green']);
+  await page.locator('#lbPhotoInfo', { hasText: '2 photos added' }).waitFor({ timeout: 30_000 });
+
+  // The host's own project, sent back after a blank page, has the same pages in the same order.
+  const hostPages = nextHostProject(page);
+  await page.locator('#btnBlankPhoto').click();
+  assert.deepEqual(await hostPages, ['Blue', 'Green', 'Blank']);
+  assert.deepEqual(await captions(page), ['Blue', 'Green', 'Blank']);
+  assert.doesNotMatch(host.logText(), /\[Host\]: Error:/);
+  await page.close();
+});
