@@ -95,6 +95,10 @@ void EditorBridge::OnFSCommand(const std::string& command, const std::string& ar
 void EditorBridge::HandlePageListCommand(const std::string& args) {
     RequestArgs fields(std::string(fn::pvItemChange), SplitBySeparator(args, kPageListSeparator));
     PageListChange change{fields.Text(0), fields.Int(1), fields.Text(2)};
+    // The page data of "sortChange" is itself pages joined by the separator: every field after
+    // the index belongs to it, or all pages but the first would be lost.
+    for (std::size_t i = 3; i < fields.Count(); ++i)
+        change.data += std::string(kPageListSeparator) + fields.Text(i);
     if (!pageListHandler_) {
         Log("[Host]: page-list change '" + change.action + "' ignored: no page list yet");
         return;

@@ -47,7 +47,8 @@ TEST_F(EditorChannel, PageListCommandReachesTheHandlerAtOnce) {
         {"remove###3###", "remove", 3, ""},
         {"add###0###<BookPage Name=\"a&amp;b\"/>", "add", 0, "<BookPage Name=\"a&amp;b\"/>"},
         {"sortChange######5###x", "sortChange", 5, "x"},
-        {"add###-1###one###two", "add", -1, "one"},
+        {"add###-1###one###two", "add", -1, "one###two"},
+        {"sortChange###0###<P/>######<Q/>###<R/>", "sortChange", 0, "<P/>###<Q/>###<R/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
