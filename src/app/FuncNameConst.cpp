@@ -5,15 +5,7 @@ namespace lw {
 
 namespace {
 
-constexpr bool NamesAreUnique() {
-    for (std::size_t i = 0; i < kFuncNames.size(); ++i)
-        for (std::size_t j = i + 1; j < kFuncNames.size(); ++j)
-            if (kFuncNames[i].name == kFuncNames[j].name)
-                return false;
-    return true;
-}
-
-static_assert(NamesAreUnique(), "a name appears twice in the request vocabulary");
+static_assert(NamesAreUnique(kFuncNames), "a name appears twice in the request vocabulary");
 static_assert(FindFuncNameKind("f2d_reqFlipShowData") == FuncNameKind::Request);
 static_assert(!FindFuncNameKind("F2D_REQFLIPSHOWDATA"));
 

@@ -144,6 +144,17 @@ constexpr std::optional<FuncNameKind> FindFuncNameKind(std::string_view name) {
     return std::nullopt;
 }
 
+// True when no two rows of a table (anything with a `.name`) share a name; the tables check it
+// at compile time.
+template <typename Rows>
+constexpr bool NamesAreUnique(const Rows& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            if (rows[i].name == rows[j].name)
+                return false;
+    return true;
+}
+
 // The separator of the fields of a "pvItemChange" command.
 inline constexpr std::string_view kPageListSeparator = "###";
 

@@ -36,14 +36,7 @@ constexpr bool RoutesAreEditorRequests() {
 }
 static_assert(RoutesAreEditorRequests(), "every row of the table is a request of the editor page");
 
-constexpr bool RoutesAreUnique() {
-    for (std::size_t i = 0; i < kMainFormRequests.size(); ++i)
-        for (std::size_t j = i + 1; j < kMainFormRequests.size(); ++j)
-            if (kMainFormRequests[i].name == kMainFormRequests[j].name)
-                return false;
-    return true;
-}
-static_assert(RoutesAreUnique(), "a request has two rows in the table");
+static_assert(NamesAreUnique(kMainFormRequests), "a request has two rows in the table");
 
 } // namespace
 
