@@ -1,0 +1,51 @@
+// The embed-code dialog: the filled-in embed code, copy (done by the page), open output folder.
+#include "publish/PublishAsSWFForm.h"
+
+#include "log/CvnLog.h"
+#include "model/Project.h"
+#include "publish/PublishTargets.h"
+
+namespace lw {
+
+TPublishAsSWFForm::TPublishAsSWFForm(UiChannel& ui, const TProject& project,
+                                     std::function<void(const std::string&)> showInExplorer)
+    : HostForm(ui, "publishAsSwf", "Published Successfully"), Project(project), code_(EmbedCode(project)) {
+    On("btnCopyHTMLCode", "click",
+       [](const nlohmann::json&) { AppLog().WriteLine("[host]:HTML code copied to the clipboard"); });
+    On("btnOpenOutFolder", "click", [this, show = std::move(showInExplorer)](const nlohmann::json&) {
+        Close(ModalResult::OK);
+        if (show)
+            show(Project.OutputFile);
+    });
+    for (const char* control : {"btnCancel", "btnClose"})
+        On(control, "click", [this](const nlohmann::json&) { Close(ModalResult::Cancel); });
+}
+
+nlohmann::json TPublishAsSWFForm::Controls() const {
+    return nlohmann::json::array({
+        {{"name", "grpHTMLCode"}, {"type", "group"}, {"caption", "HTML Code"}},
+        {{"name", "lbHint"}, {"type", "label"}, {"caption", kEmbedCodeHint}},
+        {{"name", "mmHTMLCode"}, {"type", "memo"}, {"text", code_}},
+        {{"name", "btnCopyHTMLCode"}, {"type", "button"}, {"caption", "Copy HTML code to clipboard"}},
+        {{"name", "btnOpenOutFolder"}, {"type", "button"}, {"caption", "Open output folder"}},
+        {{"name", "btnCancel"}, {"type", "button"}, {"caption", "Close"}, {"default", true}},
+        {{"name", "btnClose"}, {"type", "close"}},
+    });
+}
+
+nlohmann::json TPublishAsSWFForm::Describe() const {
+    nlohmann::json description = HostForm::Describe();
+    description["code"] = code_;
+    description["hint"] = kEmbedCodeHint;
+    description["width"] = 450;
+    description["height"] = 330;
+    return description;
+}
+
+void ShowPublishAsSWFDialog(UiChannel& ui, const TProject& project,
+                            const std::function<void(const std::string&)>& showInExplorer) {
+    TPublishAsSWFForm form(ui, project, showInExplorer);
+    form.ShowModal();
+}
+
+} // namespace lw
