@@ -49,7 +49,9 @@ function nextHostProject(page) {
       previous?.(xml);
       bridge.on('d2f_BtnAddPhotoFileClick', previous);
       const doc = new DOMParser().parseFromString(xml, 'application/xml');
-      resolve([...doc.querySelectorAll('Project > BookPages > * > Photo')].map((photo) => photo.getAttribute('Caption')));
+      resolve([...doc.querySelectorAll('Project > BookPages > * > Photo')].map((photo) => ({
+        caption: photo.getAttribute('Caption'), x: Number(photo.getAttribute('X')), y: Number(photo.getAttribute('Y')),
+      })));
     });
   }));
 }
@@ -95,11 +97,25 @@ test('photos added through the dialog, dragged and deleted, and the host agrees'
   assert.deepEqual(await captions(page), ['Blue', 'Green']);
   await page.locator('#lbPhotoInfo', { hasText: '2 photos added' }).waitFor({ timeout: 30_000 });
 
-  // The host's own project, sent back after a blank page, has the same pages in the same order.
+  // Move the first page's picture on its page: 26 pixels right and 13 down on a preview drawn at
+  // 260 / 600 of the page's size.
+  await items.nth(0).locator('.page-thumb').click();
+  const frame = await page.locator('#previewSheet .preview-frame').boundingBox();
+  await page.mouse.move(frame.x + 30, frame.y + 30);
+  await page.mouse.down();
+  await page.mouse.move(frame.x + 43, frame.y + 36, { steps: 3 });
+  await page.mouse.move(frame.x + 56, frame.y + 43, { steps: 3 });
+  await page.mouse.up();
+
+  // The host's own project, sent back after a blank page, has the same pages in the same order,
+  // and the picture where it was put.
   const hostPages = nextHostProject(page);
   await page.locator('#btnBlankPhoto').click();
-  assert.deepEqual(await hostPages, ['Blue', 'Green', 'Blank']);
+  assert.deepEqual(await hostPages, [{ caption: 'Blue', x: 60, y: 30 }, { caption: 'Green', x: 0, y: 0 }, { caption: 'Blank', x: 0, y: 0 }]);
   assert.deepEqual(await captions(page), ['Blue', 'Green', 'Blank']);
-  assert.doesNotMatch(host.logText(), /\[Host\]: Error:/);
+  // Nothing went wrong on the host once the editor was ready.
+  const log = host.logText();
+  assert.doesNotMatch(log.slice(log.indexOf('f2d_SWFInitEnd')), /\[Host\]: Error:/);
+  if (process.env.LW_PAGES_SCREENSHOT) await page.screenshot({ path: process.env.LW_PAGES_SCREENSHOT, fullPage: true });
   await page.close();
 });

@@ -57,11 +57,10 @@ export function moveItem(items, from, to) {
 function backgroundOf(doc, selector) {
   const background = doc.querySelector(`Project > ${selector} > Background`);
   if (!background) return null;
-  const color = Number(background.getAttribute('Color') ?? 0xffffff);
-  const bgr = (n) => `#${[n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff].map((v) => v.toString(16).padStart(2, '0')).join('')}`;
+  const color = Number(background.getAttribute('Color') ?? 0xffffff) & 0xffffff;
   return {
     file: background.getAttribute('UseFile') === 'True' ? background.getAttribute('SrcFileName') ?? '' : '',
-    color: bgr(color),
+    color: `#${color.toString(16).padStart(6, '0')}`,
   };
 }
 
