@@ -5,6 +5,7 @@
 #include "app/Application.h"
 
 #include "app/MainForm.h"
+#include "app/PageCommands.h"
 #include "app/MessageLoop.h"
 #include "app/ProjectCommands.h"
 #include "log/CvnLog.h"
@@ -182,6 +183,9 @@ int RunApplication(int argc, char** argv) {
                              .quit = [&loop] { loop.Quit(); },
                              .openUrl = [](const std::string& address) { return OpenURL(address); }}));
     TProjectCommands& commands = *mainForm.Commands();
+    mainForm.SetPages(std::make_unique<TPageCommands>(
+        commands, mainForm.Editor(), ui, PageCommandsSetup{.programFolder = ProgramFolder(), .tempFolder = WritableFolder() / "Temp"}));
+    mainForm.Pages()->Attach();
     ui.SetHandler("main.command", [&commands](const nlohmann::json& message) {
         const auto name = message.find("name");
         if (name == message.end() || !name->is_string()) {

@@ -1,6 +1,7 @@
 // The main window: binding the editor channel to the request table.
 #include "app/MainForm.h"
 
+#include "app/PageCommands.h"
 #include "app/ProjectCommands.h"
 
 namespace lw {
@@ -11,6 +12,8 @@ TMainForm::TMainForm(MessageLoop& loop, FlashControl& swfContainer, std::filesys
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::SetPages(std::unique_ptr<TPageCommands> pages) { pages_ = std::move(pages); }
 
 void TMainForm::SetCommands(std::unique_ptr<TProjectCommands> commands) { commands_ = std::move(commands); }
 

@@ -14,6 +14,7 @@
 namespace lw {
 
 class TMainForm;
+class TPageCommands;
 class TProjectCommands;
 
 // The main window's request table (RequestTable.cpp).
@@ -32,6 +33,9 @@ public:
     // project requests are ignored (tests of the bridge alone).
     void SetCommands(std::unique_ptr<TProjectCommands> commands);
     TProjectCommands* Commands() { return commands_.get(); }
+    // The page commands (PageCommands.h), made on the project commands; the window owns them.
+    void SetPages(std::unique_ptr<TPageCommands> pages);
+    TPageCommands* Pages() { return pages_.get(); }
     const std::filesystem::path& ProgramDir() const { return programFolder_; }
 
     // Runs one request from the editor page (on a later turn of the loop; see EditorBridge).
@@ -47,6 +51,7 @@ private:
     std::filesystem::path programFolder_;
     EditorBridge editor_;
     std::unique_ptr<TProjectCommands> commands_;
+    std::unique_ptr<TPageCommands> pages_; // after commands_: destroyed before them
 };
 
 } // namespace lw

@@ -2,6 +2,7 @@
 // handler. A request is added here and nowhere else; names without a row are ignored.
 #include "app/FuncNameConst.h"
 #include "app/MainForm.h"
+#include "app/PageRequests.h"
 #include "app/ProjectRequests.h"
 #include "app/ShellRequests.h"
 
@@ -18,6 +19,13 @@ void OnProjectRequest(TMainForm& form, const RequestArgs& args) {
         Handler(*commands, args);
 }
 
+// A row for a handler of the page commands: runs it on the window's page commands, if it has them.
+template <void (*Handler)(TPageCommands&, const RequestArgs&)>
+void OnPageRequest(TMainForm& form, const RequestArgs& args) {
+    if (TPageCommands* pages = form.Pages())
+        Handler(*pages, args);
+}
+
 constexpr auto kMainFormRequests = std::to_array<RequestRoute<TMainForm>>({
     {fn::f2d_reqFlipShowData, &OnReqFlipShowData},
     {fn::flashLog2Host, &OnFlashLog2Host},
@@ -26,6 +34,12 @@ constexpr auto kMainFormRequests = std::to_array<RequestRoute<TMainForm>>({
     {fn::f2d_projectChange, &OnProjectRequest<&OnProjectChange>},
     {fn::f2d_FileMenuItemClick, &OnProjectRequest<&OnFileMenuItemClick>},
     {fn::f2d_HelpMenuItemClick, &OnProjectRequest<&OnHelpMenuItemClick>},
+    {fn::f2d_BtnAddPhotoFileClick, &OnPageRequest<&OnBtnAddPhotoFileClick>},
+    {fn::f2d_BtnBlankPhotoClick, &OnPageRequest<&OnBtnBlankPhotoClick>},
+    {fn::f2d_AddPhotoFirst, &OnPageRequest<&OnAddPhotoFirst>},
+    {fn::f2d_FileDialogClick, &OnPageRequest<&OnFileDialogClick>},
+    {fn::f2d_PhotoListChange, &OnPageRequest<&OnPhotoListChange>},
+    {fn::f2d_onImgResized, &OnPageRequest<&OnImgResized>},
 });
 
 constexpr bool RoutesAreEditorRequests() {

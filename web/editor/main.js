@@ -4,6 +4,7 @@ import { Bridge, UiSocket } from './bridge.js';
 import { ModalLayer } from './forms/modalLayer.js';
 import { watchModalLayer } from './forms/chrome.js';
 import { MainWindow } from './shell/mainWindow.js';
+import { mountPagesTab } from './tabs/pages.js';
 import './forms/messageBox.js';
 import './forms/fileDialog.js';
 import './forms/about.js';
@@ -14,6 +15,7 @@ const ui = new UiSocket();
 const modalLayer = new ModalLayer(document.getElementById('modalLayer'), ui);
 watchModalLayer(modalLayer.element);
 const mainWindow = new MainWindow({ bridge, ui });
+const pagesTab = mountPagesTab({ bridge, root: mainWindow.bodies[0] });
 
 const connection = document.getElementById('connection');
 function showConnection() {
@@ -58,4 +60,4 @@ bridge.connect();
 ui.connect();
 
 // For the developer console and the browser tests.
-window.leafwright = { bridge, ui, modalLayer, mainWindow };
+window.leafwright = { bridge, ui, modalLayer, mainWindow, pagesTab };
