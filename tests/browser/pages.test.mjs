@@ -1,6 +1,7 @@
 // The Pages tab in a real Chromium against the real host: three photos added through the host's
-// open dialog become three thumbnails and "3 photos added"; a page dragged to the front and a page
-// deleted change the host's project the same way (checked with the project the host sends back).
+// open dialog become three thumbnails and "3 photos added"; a page dragged to the front, a page
+// deleted, a caption changed and a picture moved on its page change the host's project the same
+// way (checked with the project the host sends back).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -97,6 +98,12 @@ test('photos added through the dialog, dragged and deleted, and the host agrees'
   assert.deepEqual(await captions(page), ['Blue', 'Green']);
   await page.locator('#lbPhotoInfo', { hasText: '2 photos added' }).waitFor({ timeout: 30_000 });
 
+  // Rename the second page.
+  const caption = items.nth(1).locator('.page-caption-box');
+  await caption.fill('Grass');
+  await caption.press('Enter');
+  await caption.blur();
+
   // Move the first page's picture on its page: 26 pixels right and 13 down on a preview drawn at
   // 260 / 600 of the page's size.
   await items.nth(0).locator('.page-thumb').click();
@@ -111,8 +118,8 @@ test('photos added through the dialog, dragged and deleted, and the host agrees'
   // and the picture where it was put.
   const hostPages = nextHostProject(page);
   await page.locator('#btnBlankPhoto').click();
-  assert.deepEqual(await hostPages, [{ caption: 'Blue', x: 60, y: 30 }, { caption: 'Green', x: 0, y: 0 }, { caption: 'Blank', x: 0, y: 0 }]);
-  assert.deepEqual(await captions(page), ['Blue', 'Green', 'Blank']);
+  assert.deepEqual(await hostPages, [{ caption: 'Blue', x: 60, y: 30 }, { caption: 'Grass', x: 0, y: 0 }, { caption: 'Blank', x: 0, y: 0 }]);
+  assert.deepEqual(await captions(page), ['Blue', 'Grass', 'Blank']);
   // Nothing went wrong on the host once the editor was ready.
   const log = host.logText();
   assert.doesNotMatch(log.slice(log.indexOf('f2d_SWFInitEnd')), /\[Host\]: Error:/);
