@@ -41,20 +41,27 @@ async function captions(page) {
   return page.locator('#pageList .page-item .page-caption-box').evaluateAll((boxes) => boxes.map((box) => box.value));
 }
 
-// The pages of the project the host sends next, as captions.
-function nextHostProject(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const bridge = window.leafwright.bridge;
-    const previous = bridge.handlers.get('d2f_BtnAddPhotoFileClick');
-    bridge.on('d2f_BtnAddPhotoFileClick', (xml) => {
-      previous?.(xml);
-      bridge.on('d2f_BtnAddPhotoFileClick', previous);
-      const doc = new DOMParser().parseFromString(xml, 'application/xml');
-      resolve([...doc.querySelectorAll('Project > BookPages > * > Photo')].map((photo) => ({
-        caption: photo.getAttribute('Caption'), x: Number(photo.getAttribute('X')), y: Number(photo.getAttribute('Y')),
-      })));
+// Starts listening for the next project the host sends after added pages; `hostProject` then
+// gives its pages (caption and picture position).
+async function listenForHostProject(page) {
+  await page.evaluate(() => {
+    window.nextHostProject = new Promise((resolve) => {
+      const bridge = window.leafwright.bridge;
+      const previous = bridge.handlers.get('d2f_BtnAddPhotoFileClick');
+      bridge.on('d2f_BtnAddPhotoFileClick', (xml) => {
+        previous?.(xml);
+        bridge.on('d2f_BtnAddPhotoFileClick', previous);
+        const doc = new DOMParser().parseFromString(xml, 'application/xml');
+        resolve([...doc.querySelectorAll('Project > BookPages > * > Photo')].map((photo) => ({
+          caption: photo.getAttribute('Caption'), x: Number(photo.getAttribute('X')), y: Number(photo.getAttribute('Y')),
+        })));
+      });
     });
-  }));
+  });
+}
+
+function hostProject(page) {
+  return page.evaluate(() => window.nextHostProject);
 }
 
 test('photos added through the dialog, dragged and deleted, and the host agrees', async () => {
@@ -116,9 +123,9 @@ test('photos added through the dialog, dragged and deleted, and the host agrees'
 
   // The host's own project, sent back after a blank page, has the same pages in the same order,
   // and the picture where it was put.
-  const hostPages = nextHostProject(page);
+  await listenForHostProject(page);
   await page.locator('#btnBlankPhoto').click();
-  assert.deepEqual(await hostPages, [{ caption: 'Blue', x: 60, y: 30 }, { caption: 'Grass', x: 0, y: 0 }, { caption: 'Blank', x: 0, y: 0 }]);
+  assert.deepEqual(await hostProject(page), [{ caption: 'Blue', x: 60, y: 30 }, { caption: 'Grass', x: 0, y: 0 }, { caption: 'Blank', x: 0, y: 0 }]);
   assert.deepEqual(await captions(page), ['Blue', 'Grass', 'Blank']);
   // Nothing went wrong on the host once the editor was ready.
   const log = host.logText();
