@@ -45,7 +45,16 @@ TPageCommands::TPageCommands(TProjectCommands& commands, EditorBridge& editor, U
     : commands_(commands), editor_(editor), ui_(ui), setup_(std::move(setup)),
       blankImage_(setup_.programFolder / "res" / "Other" / "CVN-blank.png") {}
 
+TPageCommands::~TPageCommands() {
+    if (!attached_)
+        return;
+    commands_.UpgradeOldImagePages = nullptr;
+    commands_.RefreshImagePages = nullptr;
+    editor_.SetPageListHandler(nullptr);
+}
+
 void TPageCommands::Attach() {
+    attached_ = true;
     commands_.UpgradeOldImagePages = [this](TProject& project) { UpgradeOldImagePages(project); };
     commands_.RefreshImagePages = [this](TProject& project) { RefreshImagePages(project); };
     editor_.SetPageListHandler([this](const PageListChange& change) { PageListChanged(change); });

@@ -29,6 +29,7 @@ struct PageCommandsSetup {
 class TPageCommands {
 public:
     TPageCommands(TProjectCommands& commands, EditorBridge& editor, UiChannel& ui, PageCommandsSetup setup);
+    ~TPageCommands(); // takes back what Attach gave out
     TPageCommands(const TPageCommands&) = delete;
     TPageCommands& operator=(const TPageCommands&) = delete;
 
@@ -66,6 +67,7 @@ private:
     UiChannel& ui_;
     PageCommandsSetup setup_;
     std::filesystem::path blankImage_;
+    bool attached_ = false;
 };
 
 } // namespace lw
