@@ -5,8 +5,8 @@
 #include "app/Application.h"
 
 #include "app/MainForm.h"
-#include "app/PageCommands.h"
 #include "app/MessageLoop.h"
+#include "app/PageCommands.h"
 #include "app/ProjectCommands.h"
 #include "log/CvnLog.h"
 #include "log/SystemReport.h"
@@ -15,6 +15,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "publish/PublishCommands.h"
 #include "server/Channel.h"
 #include "server/Server.h"
 #include "server/SocketFlashControl.h"
@@ -186,6 +187,14 @@ int RunApplication(int argc, char** argv) {
     mainForm.SetPages(std::make_unique<TPageCommands>(
         commands, mainForm.Editor(), ui, PageCommandsSetup{.programFolder = ProgramFolder(), .tempFolder = WritableFolder() / "Temp"}));
     mainForm.Pages()->Attach();
+    mainForm.SetPublish(std::make_unique<TPublishCommands>(
+        mainForm.Editor(), ui,
+        PublishSetup{.programFolder = ProgramFolder(),
+                     .tempFolder = WritableFolder() / "Temp",
+                     .documentsFolder = UserDocumentsFolder(),
+                     .project = [&commands]() -> TProject& { return commands.Project(); },
+                     .isModified = [&commands] { return commands.IsModified(); },
+                     .setModified = [&commands](bool modified) { commands.SetModified(modified); }}));
     ui.SetHandler("main.command", [&commands](const nlohmann::json& message) {
         const auto name = message.find("name");
         if (name == message.end() || !name->is_string()) {

@@ -3,6 +3,7 @@
 
 #include "app/PageCommands.h"
 #include "app/ProjectCommands.h"
+#include "publish/PublishCommands.h"
 
 namespace lw {
 
@@ -14,6 +15,8 @@ TMainForm::TMainForm(MessageLoop& loop, FlashControl& swfContainer, std::filesys
 TMainForm::~TMainForm() = default;
 
 void TMainForm::SetPages(std::unique_ptr<TPageCommands> pages) { pages_ = std::move(pages); }
+
+void TMainForm::SetPublish(std::unique_ptr<TPublishCommands> publish) { publish_ = std::move(publish); }
 
 void TMainForm::SetCommands(std::unique_ptr<TProjectCommands> commands) { commands_ = std::move(commands); }
 

@@ -16,6 +16,7 @@ namespace lw {
 class TMainForm;
 class TPageCommands;
 class TProjectCommands;
+class TPublishCommands;
 
 // The main window's request table (RequestTable.cpp).
 std::span<const RequestRoute<TMainForm>> MainFormRequests();
@@ -36,6 +37,9 @@ public:
     // The page commands (PageCommands.h), made on the project commands; the window owns them.
     void SetPages(std::unique_ptr<TPageCommands> pages);
     TPageCommands* Pages() { return pages_.get(); }
+    // The publish commands (publish/PublishCommands.h), reading the project commands' project.
+    void SetPublish(std::unique_ptr<TPublishCommands> publish);
+    TPublishCommands* Publish() { return publish_.get(); }
     const std::filesystem::path& ProgramDir() const { return programFolder_; }
 
     // Runs one request from the editor page (on a later turn of the loop; see EditorBridge).
@@ -52,6 +56,7 @@ private:
     EditorBridge editor_;
     std::unique_ptr<TProjectCommands> commands_;
     std::unique_ptr<TPageCommands> pages_; // after commands_: destroyed before them
+    std::unique_ptr<TPublishCommands> publish_; // last: a running job stops before the project goes
 };
 
 } // namespace lw

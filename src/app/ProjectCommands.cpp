@@ -120,8 +120,10 @@ void TProjectCommands::FormShow() {
                            "': " + error.message());
     projectInfo_ = "Untitled";
     const fs::path corvane = setup_.documentsFolder / "Corvane";
+    // Outer first; the documents folder itself is made too when the user has none yet, so the
+    // default output folder always exists.
     for (const fs::path& folder : {corvane, corvane / "Leafwright Project", corvane / "Leafwright Output"}) {
-        fs::create_directory(folder, error);
+        fs::create_directories(folder, error);
         if (error)
             AppLog().WriteLine("[Host]: Error: cannot create the folder '" + folder.string() + "': " + error.message());
     }

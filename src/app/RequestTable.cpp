@@ -5,6 +5,7 @@
 #include "app/PageRequests.h"
 #include "app/ProjectRequests.h"
 #include "app/ShellRequests.h"
+#include "publish/PublishCommands.h"
 
 #include <array>
 
@@ -26,6 +27,13 @@ void OnPageRequest(TMainForm& form, const RequestArgs& args) {
         Handler(*pages, args);
 }
 
+// A row for a handler of the publish commands: runs it on the window's publish commands, if any.
+template <void (*Handler)(TPublishCommands&, const RequestArgs&)>
+void OnPublishRequest(TMainForm& form, const RequestArgs& args) {
+    if (TPublishCommands* publish = form.Publish())
+        Handler(*publish, args);
+}
+
 constexpr auto kMainFormRequests = std::to_array<RequestRoute<TMainForm>>({
     {fn::f2d_reqFlipShowData, &OnReqFlipShowData},
     {fn::flashLog2Host, &OnFlashLog2Host},
@@ -40,6 +48,8 @@ constexpr auto kMainFormRequests = std::to_array<RequestRoute<TMainForm>>({
     {fn::f2d_FileDialogClick, &OnPageRequest<&OnFileDialogClick>},
     {fn::f2d_PhotoListChange, &OnPageRequest<&OnPhotoListChange>},
     {fn::f2d_onImgResized, &OnPageRequest<&OnImgResized>},
+    {fn::f2d_Export, &OnPublishRequest<&OnExport>},
+    {fn::f2d_Preview, &OnPublishRequest<&OnPreview>},
 });
 
 constexpr bool RoutesAreEditorRequests() {

@@ -5,6 +5,8 @@ import { ModalLayer } from './forms/modalLayer.js';
 import { watchModalLayer } from './forms/chrome.js';
 import { MainWindow } from './shell/mainWindow.js';
 import { mountPagesTab } from './tabs/pages.js';
+import { mountPublishTab } from './tabs/publish.js';
+import { connectPublishForms } from './forms/publish.js';
 import './forms/messageBox.js';
 import './forms/fileDialog.js';
 import './forms/about.js';
@@ -16,6 +18,8 @@ const modalLayer = new ModalLayer(document.getElementById('modalLayer'), ui);
 watchModalLayer(modalLayer.element);
 const mainWindow = new MainWindow({ bridge, ui });
 const pagesTab = mountPagesTab({ bridge, root: mainWindow.bodies[0] });
+const publishTab = mountPublishTab(mainWindow.bodies[2], bridge);
+connectPublishForms(ui);
 
 const connection = document.getElementById('connection');
 function showConnection() {
@@ -60,4 +64,4 @@ bridge.connect();
 ui.connect();
 
 // For the developer console and the browser tests.
-window.leafwright = { bridge, ui, modalLayer, mainWindow, pagesTab };
+window.leafwright = { bridge, ui, modalLayer, mainWindow, pagesTab, publishTab };
