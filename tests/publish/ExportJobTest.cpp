@@ -3,6 +3,7 @@
 #include "PublishJobFixture.h"
 
 #include "log/SystemReport.h"
+#include "publish/ExportThread.h"
 #include "publish/ExportTypes.h"
 #include "publish/PackageReader.h"
 #include "publish/PublishForm.h"
@@ -171,10 +172,14 @@ TEST_F(ExportJob, CancelAtEachCheckEndsQuietlyWithTheEditorTold) {
         page->opened.clear();
         page->progress.clear();
         bool cancelled = false;
-        page->onProgress = [&c, &cancelled](PublishPage& p, const json& message) {
+        // The Cancel button is taken while the job waits for this progress message to be handled,
+        // as a click already queued would be: a click travelling back through the page's socket
+        // could arrive after the job has passed its last check and make the case depend on timing.
+        page->onProgress = [this, &c, &cancelled](PublishPage&, const json& message) {
             if (!cancelled && message["text"] == c.cancelAtText) {
                 cancelled = true;
-                p.CancelPublish();
+                commands->PublishForm()->Close(lw::ModalResult::Cancel); // what btnCancel does
+                lw::CancelExport();                                      // what closing with Cancel does
             }
         };
         const fs::path out = folder / (std::string("out-") + c.name);
