@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Publishing 200 photos of 12 megapixels at PhotoQuality 900 (bench_publish_photos: re-encode every
-# page image, then write the package) next to, in the same run, vipsthumbnail of the same files
-# into a 900x900 box plus cat of the results into one file.
+# page image, then write the package; the image stage on one worker and on every core; the import
+# of the same photos) next to, in the same run, vipsthumbnail of the same files into a 900x900 box
+# (one process, and two processes) plus cat of the results into one file. The machine's load is
+# printed before and after.
 #
 #   bash bench/publish.sh [BUILD_DIR]     (default: build; needs bench/bench_publish_photos and program/)
 set -euo pipefail
@@ -25,10 +27,15 @@ done
 rm -f "$work"/*.v
 du -sh "$work"
 
-echo "== leafwright: re-encode at PhotoQuality 900 + package =="
-LW_BENCH_PHOTOS="$work" LW_BENCH_PROGRAM="$program" "$bench"
+echo "== load before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+echo "== leafwright: re-encode at PhotoQuality 900 + package; import of the same photos =="
+LW_BENCH_PHOTOS="$work" LW_BENCH_PROGRAM="$program" "$bench" --benchmark_counters_tabular=true
 
 echo "== vipsthumbnail -s 900x900 + cat of the results (same files, same run) =="
 mkdir -p "$work/thumbs"
 hyperfine --runs 3 --prepare "rm -f $work/thumbs/* $work/all.bin" \
-  "vipsthumbnail --size 900x900 -o $work/thumbs/%s.jpg[Q=75] $work/photo*.jpg && cat $work/thumbs/*.jpg > $work/all.bin"
+  -n "vipsthumbnail, 1 process + cat" \
+  "vipsthumbnail --size 900x900 -o $work/thumbs/%s.jpg[Q=75] $work/photo*.jpg && cat $work/thumbs/*.jpg > $work/all.bin" \
+  -n "vipsthumbnail, 2 processes + cat" \
+  "ls $work/photo*.jpg | xargs -P2 -n100 vipsthumbnail --size 900x900 -o $work/thumbs/%s.jpg[Q=75] && cat $work/thumbs/*.jpg > $work/all.bin"
+echo "== load after: $(cut -d' ' -f1-3 /proc/loadavg)"

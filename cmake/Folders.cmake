@@ -1,13 +1,22 @@
-# Builds one static library from every .cpp file of a source folder. A folder with no sources
-# yet becomes an interface library, so the dependency graph can be declared before the code lands.
+# Builds one static library from every .cpp file of a source folder; it may link only the rooms
+# below it in LW_ROOMS. A folder with no sources yet becomes an interface library, so the
+# dependency graph can be declared before the code lands.
 function(lw_library folder)
   set(name lw_${folder})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  list(FIND LW_ROOMS ${folder} level)
+  if(level EQUAL -1)
+    message(FATAL_ERROR "src/${folder} is not in LW_ROOMS")
+  endif()
   set(deps)
   foreach(dep IN LISTS ARGN)
     if(dep MATCHES "::")
       list(APPEND deps ${dep})
     else()
+      list(FIND LW_ROOMS ${dep} used)
+      if(used EQUAL -1 OR NOT used LESS level)
+        message(FATAL_ERROR "lw_${folder} may link only rooms below it in LW_ROOMS, not ${dep}")
+      endif()
       list(APPEND deps lw_${dep})
     endif()
   endforeach()

@@ -1,7 +1,7 @@
 // Fuzzes marking a movie for the book player: inflating, the header walk and the tag insert.
 #include "media/AVM1ToAVM2Util.h"
 #include "media/ByteStream.h"
-#include "media/Endian.h"
+#include "platform/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,5 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}; shift || true
+# ccache sees paths relative to this checkout, so a fresh clone elsewhere reuses what it compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B "$dir" -G "Unix Makefiles" "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

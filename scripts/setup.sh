@@ -5,11 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config
-  zlib1g-dev libpugixml-dev libboost-dev libvips-dev libvips-tools libcurl4-openssl-dev
+  build-essential cmake pkg-config ccache
+  zlib1g-dev libpugixml-dev libboost-dev libvips-dev libvips-tools librsvg2-2 fonts-dejavu-core
+  libcurl4-openssl-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libpoppler-glib-dev libcairo2-dev qpdf poppler-utils
   ffmpeg chromium xdg-utils hyperfine imagemagick time iso-codes
+  dpkg-dev desktop-file-utils libxml2-utils groff-base
   nodejs npm
 )
 

@@ -2,15 +2,18 @@
 // project is stamped IsExport True with this program's version and saved with the resources'
 // places); or prints the layout of an existing package.
 //
-//   lw_pack PROJECT.lwr OUTPUT.swf [--player Player.swf] [--engine flmres.dat]
+//   lw_pack PROJECT.lwr OUTPUT.swf [--player Player.swf] [--engine flmres.dat] [--html]
 //   lw_pack --info PACKAGE.swf
 //
+// With --html the HTML target's page (and, for a book with movie pages, the SWF playing component)
+// is written beside the package, as publishing as HTML does.
 // The player movie and the engine default to the build's program folder (../program beside
 // this tool's folder).
 
 #include "model/Project.h"
 #include "publish/FileMerger.h"
 #include "publish/PackageReader.h"
+#include "publish/PublishTargets.h"
 
 #include <exception>
 #include <filesystem>
@@ -25,7 +28,7 @@ namespace lw {
 namespace {
 
 constexpr const char* Usage =
-    "usage: lw_pack PROJECT.lwr OUTPUT.swf [--player Player.swf] [--engine flmres.dat]\n"
+    "usage: lw_pack PROJECT.lwr OUTPUT.swf [--player Player.swf] [--engine flmres.dat] [--html]\n"
     "       lw_pack --info PACKAGE.swf\n";
 
 struct TUsageError : std::runtime_error {
@@ -50,18 +53,12 @@ void PrintError(const std::exception& e, int depth = 0) {
 }
 
 int PrintInfo(const fs::path& package) {
-    const TPackage p = ReadPackage(package);
-    const TPackageLayout& l = p.Layout;
-    std::cout << "{\"file\": \"" << package.string() << "\", \"length\": " << l.FileLength
-              << ", \"playerLength\": " << l.PlayerLength << ", \"flipShowOffset\": " << l.FlipShowOffset
-              << ", \"flipShowLength\": " << l.FlipShowLength << ", \"projectOffset\": " << l.ProjectOffset
-              << ", \"projectLength\": " << l.ProjectLength << ", \"resourceBlockOffset\": " << l.ResourceBlockOffset
-              << ", \"resourceBlockLength\": " << l.ResourceBlockLength << ", \"trailerOffset\": " << l.TrailerOffset
-              << "}\n";
+    std::cout << PackageLayoutJson(package, ReadPackage(package).Layout) << '\n';
     return 0;
 }
 
-int Pack(const fs::path& projectFile, const fs::path& output, const fs::path& player, const fs::path& engine) {
+int Pack(const fs::path& projectFile, const fs::path& output, const fs::path& player, const fs::path& engine,
+         const fs::path* htmlProgramFolder) {
     TProject project;
     project.LoadFromFile(projectFile);
     project.IsExport = true;
@@ -73,6 +70,10 @@ int Pack(const fs::path& projectFile, const fs::path& output, const fs::path& pl
     merger.FlipShowStream = flipShow;
     merger.MergeFile(output, project);
     std::cout << "lw_pack: wrote \"" << output.string() << "\" (" << fs::file_size(output) << " bytes)\n";
+    if (htmlProgramFolder) {
+        project.OutputFile = output.string();
+        WriteHtmlPage(project, *htmlProgramFolder);
+    }
     return 0;
 }
 
@@ -83,12 +84,15 @@ int Run(const std::vector<std::string>& args) {
     const fs::path programFolder = DefaultProgramFolder();
     fs::path player = programFolder / "res" / "Other" / "Player.swf";
     fs::path engine = programFolder / "flmres.dat";
+    bool html = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--player" || arg == "--engine") {
             if (i + 1 == args.size())
                 throw TUsageError(arg + " needs a file");
             (arg == "--player" ? player : engine) = args[++i];
+        } else if (arg == "--html") {
+            html = true;
         } else if (arg.starts_with("--")) {
             throw TUsageError("unknown option " + arg);
         } else {
@@ -97,7 +101,7 @@ int Run(const std::vector<std::string>& args) {
     }
     if (files.size() != 2)
         throw TUsageError("give a project file and an output file");
-    return Pack(files[0], files[1], player, engine);
+    return Pack(files[0], files[1], player, engine, html ? &programFolder : nullptr);
 }
 
 } // namespace

@@ -4,41 +4,53 @@
 // and the message loop until the user or a signal ends it.
 #include "app/Application.h"
 
+#include "app/CommandLine.h"
+#include "app/EditCommands.h"
 #include "app/MainForm.h"
-#include "app/MessageLoop.h"
+#include "app/MissingFileCheck.h"
 #include "app/PageCommands.h"
 #include "app/ProjectCommands.h"
+#include "app/PublishCli.h"
+#include "app/PublishCommands.h"
+#include "app/SettingsCommands.h"
+#include "appearance/Catalogue.h"
+#include "appearance/LookFiles.h"
+#include "appearance/PickerForm.h"
+#include "appearance/SaveTemplateForm.h"
 #include "log/CvnLog.h"
 #include "log/SystemReport.h"
+#include "loop/MessageLoop.h"
 #include "model/Config.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/PrivateRedirect.h"
+#include "platform/ProcessLimits.h"
 #include "platform/SingleInstance.h"
-#include "publish/PublishCommands.h"
+#include "platform/StopSignals.h"
 #include "server/Channel.h"
+#include "server/MediaAllowList.h"
 #include "server/Server.h"
 #include "server/SocketFlashControl.h"
 #include "ui/MessageBox.h"
 #include "ui/UiChannel.h"
+#include "ui/UiVocabulary.h"
+#include "update/UpdateForm.h"
 
-#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <pthread.h>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace lw {
 
 namespace {
-
-constexpr const char* kUsage = "usage: leafwright [--port N] [--no-browser] [project.lwr]";
 
 struct CommandLine {
     std::uint16_t port = 0;
@@ -74,42 +86,38 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return line;
 }
 
-// SIGINT and SIGTERM are blocked in every thread and taken by one waiting thread, which quits the
-// loop. Children get the default mask back.
-class SignalQuitter {
-public:
-    explicit SignalQuitter(MessageLoop& loop) {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        sigaddset(&signals_, SIGUSR1); // our own wake-up at exit
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-        thread_ = std::thread([this, &loop] {
-            for (;;) {
-                int signal = 0;
-                if (sigwait(&signals_, &signal) != 0)
-                    continue;
-                if (signal == SIGUSR1)
-                    return;
-                AppLog().WriteLine("[Host]: signal " + std::to_string(signal) + " received, quitting");
-                loop.Quit();
-            }
-        });
-    }
-    ~SignalQuitter() {
-        pthread_kill(thread_.native_handle(), SIGUSR1);
-        thread_.join();
-    }
-    SignalQuitter(const SignalQuitter&) = delete;
-    SignalQuitter& operator=(const SignalQuitter&) = delete;
-
-private:
-    sigset_t signals_;
-    std::thread thread_;
+// Runs a function when the scope ends, also by an error.
+struct RunAtExit {
+    const std::function<void()>& run;
+    ~RunAtExit() { run(); }
 };
 
+// The page the browser is started on, in the runtime folder (or a fresh private folder when no
+// runtime folder can be trusted): the editor's address with its token stays off command lines.
+struct EditorRedirect {
+    std::filesystem::path file;
+    std::filesystem::path madeFolder; // removed at exit when the program made it
+    ~EditorRedirect() {
+        std::error_code ignored;
+        if (!file.empty())
+            std::filesystem::remove(file, ignored);
+        if (!madeFolder.empty())
+            std::filesystem::remove(madeFolder, ignored);
+    }
+};
+
+void WriteEditorRedirect(EditorRedirect& redirect, const std::string& url) {
+    std::filesystem::path folder;
+    try {
+        folder = InstanceRuntimeFolder();
+    } catch (const std::runtime_error&) {
+        folder = redirect.madeFolder = MakePrivateFolder();
+    }
+    redirect.file = WritePrivateRedirect(folder, url);
+}
+
 // The editor in its own browser window: a Chromium app window when Chromium is installed, else
-// the desktop's browser.
+// the desktop's browser. `url` is the private redirect file's address.
 void OpenEditorWindow(const std::string& url) {
     for (const char* chromium : {"chromium", "chromium-browser"}) {
         if (!IsProgramOnPath(chromium))
@@ -126,32 +134,51 @@ void OpenEditorWindow(const std::string& url) {
 } // namespace
 
 int RunApplication(int argc, char** argv) {
+    // publish, info, --help, --version: tools that run without the editor and end.
+    if (const std::optional<int> status = RunCommandLineTool(argc, argv))
+        return *status;
     CommandLine commandLine;
     try {
         commandLine = ParseCommandLine(argc, argv);
     } catch (const std::runtime_error& error) {
-        std::cerr << "leafwright: " << error.what() << "\n" << kUsage << std::endl;
+        std::cerr << "leafwright: " << error.what() << "\n" << kEditorUsage << std::endl;
         return 2;
     }
-    StartProgramLog();
-
     // One instance per desktop: a second start hands its command line to the running one, waits
-    // until it has been handled, and ends without showing anything.
+    // until it has been handled, and ends without showing anything. Only the process that becomes
+    // the running instance begins a new run of the log; a hand-over appends to the running one's.
     std::unique_ptr<TInstanceLock> instance;
+    std::string noLock;
     try {
         instance = std::make_unique<TInstanceLock>();
     } catch (const std::runtime_error& error) {
-        AppLog().WriteLine(std::string("[Host]: Error: no single-instance lock: ") + error.what());
+        noLock = error.what();
     }
-    if (instance && !instance->IsFirst()) {
+    const bool handsOver = instance && !instance->IsFirst();
+    StartProgramLog(handsOver ? LogStart::HandOver : LogStart::NewRun);
+    if (!noLock.empty())
+        AppLog().WriteLine("[Host]: Error: no single-instance lock: " + noLock);
+    if (handsOver) {
         instance.reset();
-        return HandOverToRunningInstance(JoinCommandLine(commandLine.arguments)) ? 0 : 1;
+        std::error_code error;
+        const std::string text = AbsoluteHandOver(JoinCommandLine(commandLine.arguments),
+                                                  std::filesystem::current_path(error));
+        return HandOverToRunningInstance(text) ? 0 : 1;
     }
+    const std::uint64_t openFiles = RaiseOpenFileLimit();
+    IgnoreFileSizeSignal();
     WriteSystemReport(AppLog());
     AppLog().WriteLine("[Host]: Start Leafwright");
+    AppLog().WriteLine("[Host]: open files allowed: " + std::to_string(openFiles));
 
     MessageLoop loop;
-    SignalQuitter quitter(loop); // before any other thread starts, so all inherit the mask
+    // Before any other thread starts, so all inherit the mask.
+    TStopSignals quitter([&loop](int signal) {
+        AppLog().WriteLine("[Host]: signal " + std::to_string(signal) + " received, quitting");
+        loop.Quit();
+    });
+    TMediaAllowList lookFiles; // read by the server's thread: made before it, gone after it
+    TMediaAllowList chosenFiles; // what the user chose in the host's file dialogs during this run
     Server server({.programFolder = ProgramFolder(), .tempFolder = TempFolder(), .port = commandLine.port},
                   [&loop](Server::Task task) { loop.Post(std::move(task)); });
     Channel& editorChannel = server.OpenChannel(kEditorChannel);
@@ -182,11 +209,20 @@ int RunApplication(int argc, char** argv) {
                              .configFolders = ProgramConfigFolders(),
                              .commandLineProject = commandLine.project,
                              .quit = [&loop] { loop.Quit(); },
-                             .openUrl = [](const std::string& address) { return OpenURL(address); }}));
+                             .openUrl = [](const std::string& address) { return OpenURL(address); },
+                             .recoveryFolder = UserDataFolder() / "Recovery"}));
     TProjectCommands& commands = *mainForm.Commands();
+    // The editor page going away never ends the program; unsaved changes go to the recovery copy.
+    editorChannel.OnDisconnected = [&commands] { commands.PageGone(); };
     mainForm.SetPages(std::make_unique<TPageCommands>(
-        commands, mainForm.Editor(), ui, PageCommandsSetup{.programFolder = ProgramFolder(), .tempFolder = WritableFolder() / "Temp"}));
+        commands, mainForm.Editor(), ui, PageCommandsSetup{.programFolder = ProgramFolder(),
+                                                    .tempFolder = WritableFolder() / "Temp",
+                                                    .keptCopies = UserCacheFolder() / "copies"}));
     mainForm.Pages()->Attach();
+    AttachMissingFileCheck(commands, ui, WritableFolder() / "Temp");
+    commands.ShowUpdate = [&ui] {
+        ShowUpdateForm(ui, ProgramUpdateSetup([](const std::string& address) { OpenURL(address); }));
+    };
     mainForm.SetPublish(std::make_unique<TPublishCommands>(
         mainForm.Editor(), ui,
         PublishSetup{.programFolder = ProgramFolder(),
@@ -195,15 +231,53 @@ int RunApplication(int argc, char** argv) {
                      .project = [&commands]() -> TProject& { return commands.Project(); },
                      .isModified = [&commands] { return commands.IsModified(); },
                      .setModified = [&commands](bool modified) { commands.SetModified(modified); }}));
-    ui.SetHandler("main.command", [&commands](const nlohmann::json& message) {
+    mainForm.SetSettings(std::make_unique<TSettingsCommands>(
+        mainForm.Editor(), ui,
+        SettingsSetup{.project = [&commands]() -> TProject& { return commands.Project(); },
+                      .config = [&commands]() -> TConfig& { return commands.Config(); },
+                      .setModified = [&commands] { commands.SetModified(true); }}));
+    TSettingsCommands& settings = *mainForm.Settings();
+    commands.ShowBookSettings = [&settings] { settings.TitleBarSettingClick(); };
+    TPickers pickers(ui, server, ProgramFolder());
+    commands.ShowPicker = [&pickers, &commands, &mainForm](const std::string& key) {
+        if (pickers.Show(key, commands.Project(), mainForm.Editor()) == ModalResult::OK)
+            commands.SetModified(true);
+    };
+    // The files of the project's look may be read by the page's previews: the list follows the
+    // project after every request of the editor and every command of the title strip.
+    // The music dialog's preview may be read while it plays.
+    server.SetMediaFilter([&lookFiles, &chosenFiles, &settings](const std::filesystem::path& file) {
+        return lookFiles.Allows(file) || chosenFiles.Allows(file) || settings.AllowsMedia(file);
+    });
+    mainForm.Pages()->OnFileChosen = [&chosenFiles](const std::filesystem::path& file) { chosenFiles.Add(file); };
+    // Every edit can be undone: the project's state is recorded after each request and command.
+    TEditCommands edits(commands);
+    commands.UndoEdit = [&edits] { edits.Undo(); };
+    commands.RedoEdit = [&edits] { edits.Redo(); };
+    const std::function<void()> refreshLookFiles = [&lookFiles, &commands, &edits] {
+        lookFiles.Replace(LookFiles(commands.Project()));
+        edits.AfterRequest();
+    };
+    mainForm.Editor().SetRequestRunner([&mainForm, refreshLookFiles](const std::string& request) {
+        const RunAtExit refresh{refreshLookFiles};
+        mainForm.DispatchRequest(request);
+    });
+    ui.SetHandler(std::string(ui_message::MainCommand), [&commands, refreshLookFiles](const nlohmann::json& message) {
         const auto name = message.find("name");
         if (name == message.end() || !name->is_string()) {
             AppLog().WriteLine("[Host]: refused a /ui message: main.command needs a \"name\"");
             return;
         }
+        const RunAtExit refresh{refreshLookFiles};
         commands.MainCommand(name->get<std::string>());
     });
     ui.OnPageConnected = [&commands] { commands.SendMainState(); };
+    // Templates and styles: the catalogue when the editor is ready (again after a template is
+    // saved, so the editor offers it), and the Save As Template dialog.
+    commands.SendCatalogue = [&mainForm] { SendCatalogue(mainForm.Editor(), ProgramFolder(), WritableFolder()); };
+    commands.SaveStyleAs = [&commands, &ui] {
+        ShowSaveTemplateDialog(ui, commands.Project(), ProgramFolder(), [&commands] { commands.SendCatalogue(); });
+    };
     RegisterFileAssociation(ProgramFolder() / "leafwright",
                             [](const std::string& problem) { AppLog().WriteLine("[Host]: " + problem); });
     commands.FormCreate();
@@ -216,10 +290,18 @@ int RunApplication(int argc, char** argv) {
         std::cerr << "leafwright: " << error.what() << std::endl;
         return 1;
     }
-    const std::string url = server.EditorUrl();
-    std::cout << "Editor: " << url << std::endl;
+    std::cout << "Editor: " << server.EditorUrl() << std::endl;
     AppLog().WriteLine("[Host]: editor served on 127.0.0.1:" + std::to_string(server.Port()));
-    if (commandLine.openBrowser) {
+    EditorRedirect redirect;
+    try {
+        WriteEditorRedirect(redirect, server.EditorUrl());
+    } catch (const std::runtime_error& error) {
+        AppLog().WriteLine(std::string("[Host]: Error: ") + error.what());
+    }
+    const std::string url = redirect.file.empty() ? std::string() : FileAddress(redirect.file);
+    if (commandLine.openBrowser && url.empty()) {
+        std::cerr << "leafwright: open the address above in a browser" << std::endl;
+    } else if (commandLine.openBrowser) {
         try {
             OpenEditorWindow(url);
         } catch (const std::runtime_error& error) {
@@ -230,30 +312,39 @@ int RunApplication(int argc, char** argv) {
 
     // A second start: with a command line, open it as a project; without, show the editor page
     // again when no page is connected (a closed browser window can be reached again this way).
+    // An instance that cannot listen (a runtime folder path too long for a socket, say) runs on
+    // without hand-overs rather than ending.
     const bool openBrowser = commandLine.openBrowser;
-    if (instance)
-        instance->Listen([&loop, &commands, &ui, &editorChannel, url, openBrowser](const std::string& text) {
-            try {
-                loop.Send([&] {
-                    if (!text.empty()) {
-                        AppLog().WriteLine("[Host]: a second start handed over: " + text);
-                        commands.CopyData(text);
-                    } else if (!ui.IsConnected() || !editorChannel.IsConnected()) {
-                        AppLog().WriteLine("[Host]: a second start asks for the editor page");
-                        if (openBrowser)
-                            OpenEditorWindow(url);
-                    }
-                });
-            } catch (const MessageLoop::LoopEnded&) {
-                // the program is ending; the second start just ends too
-            } catch (const std::exception& error) {
-                AppLog().WriteLine(std::string("[Host]: Error: ") + error.what());
-            }
-        });
+    if (instance) {
+        try {
+            instance->Listen([&loop, &commands, &ui, &editorChannel, url, openBrowser, refreshLookFiles](const std::string& text) {
+                try {
+                    loop.Send([&] {
+                        if (!text.empty()) {
+                            AppLog().WriteLine("[Host]: a second start handed over: " + text);
+                            const RunAtExit refresh{refreshLookFiles};
+                            commands.CopyData(text);
+                        } else if (!ui.IsConnected() || !editorChannel.IsConnected()) {
+                            AppLog().WriteLine("[Host]: a second start asks for the editor page");
+                            if (openBrowser && !url.empty())
+                                OpenEditorWindow(url);
+                        }
+                    });
+                } catch (const MessageLoop::LoopEnded&) {
+                    // the program is ending; the second start just ends too
+                } catch (const std::exception& error) {
+                    AppLog().WriteLine(std::string("[Host]: Error: ") + error.what());
+                }
+            });
+        } catch (const std::runtime_error& error) {
+            AppLog().WriteLine(std::string("[Host]: Error: a second start cannot hand over: ") + error.what());
+        }
+    }
 
     loop.Run();
     if (instance)
         instance->StopListening();
+    editorChannel.OnDisconnected = nullptr;
     commands.FormDestroy();
     server.Stop();
     AppLog().WriteLine("[Host]: quit");

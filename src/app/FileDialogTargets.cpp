@@ -1,7 +1,7 @@
 // The table of the editor's file-choice targets and what a choice changes for each of them.
 #include "app/FileDialogTargets.h"
 
-#include "app/FuncNameConst.h"
+#include "bridge/FuncNameConst.h"
 #include "model/Project.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 // in, the files it offers, and what a chosen file changes in the project and in path.cfg.
 #pragma once
 
+#include "media/MusicEditForm.h" // kMusicFileFilter
 #include "model/Config.h"
 
 #include <optional>
@@ -13,7 +14,6 @@ namespace lw {
 class TProject;
 
 inline constexpr std::string_view kImageFileFilter = "Support file(*.jpg;*.jpeg;*.png;)|*.jpg;*.jpeg;*.png";
-inline constexpr std::string_view kMusicFileFilter = "Support file(*.mp3;)|*.mp3";
 
 struct FileDialogTarget {
     std::string_view key;               // empty: the row for every key not in the table

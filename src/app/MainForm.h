@@ -2,8 +2,8 @@
 // and runs the editor's requests through the request table. Grows with the project commands.
 #pragma once
 
-#include "app/Dispatcher.h"
-#include "app/EditorBridge.h"
+#include "bridge/Dispatcher.h"
+#include "bridge/EditorBridge.h"
 
 #include <filesystem>
 #include <memory>
@@ -17,9 +17,16 @@ class TMainForm;
 class TPageCommands;
 class TProjectCommands;
 class TPublishCommands;
+class TSettingsCommands;
 
 // The main window's request table (RequestTable.cpp).
 std::span<const RequestRoute<TMainForm>> MainFormRequests();
+// The parts of the window its request handlers run on; null while the window has no such part
+// (its requests are then ignored).
+TProjectCommands* RequestTarget(TMainForm& form, TProjectCommands*);
+TPageCommands* RequestTarget(TMainForm& form, TPageCommands*);
+TPublishCommands* RequestTarget(TMainForm& form, TPublishCommands*);
+TSettingsCommands* RequestTarget(TMainForm& form, TSettingsCommands*);
 
 class TMainForm {
 public:
@@ -37,9 +44,12 @@ public:
     // The page commands (PageCommands.h), made on the project commands; the window owns them.
     void SetPages(std::unique_ptr<TPageCommands> pages);
     TPageCommands* Pages() { return pages_.get(); }
-    // The publish commands (publish/PublishCommands.h), reading the project commands' project.
+    // The publish commands (app/PublishCommands.h), reading the project commands' project.
     void SetPublish(std::unique_ptr<TPublishCommands> publish);
     TPublishCommands* Publish() { return publish_.get(); }
+    // The book settings and music dialogs (app/SettingsCommands.h).
+    void SetSettings(std::unique_ptr<TSettingsCommands> settings);
+    TSettingsCommands* Settings() { return settings_.get(); }
     const std::filesystem::path& ProgramDir() const { return programFolder_; }
 
     // Runs one request from the editor page (on a later turn of the loop; see EditorBridge).
@@ -52,10 +62,13 @@ public:
     void Log(const std::string& line) const { editor_.Log(line); }
 
 private:
+    void LinkCommands();
+
     std::filesystem::path programFolder_;
     EditorBridge editor_;
     std::unique_ptr<TProjectCommands> commands_;
     std::unique_ptr<TPageCommands> pages_; // after commands_: destroyed before them
+    std::unique_ptr<TSettingsCommands> settings_; // after commands_: destroyed before them
     std::unique_ptr<TPublishCommands> publish_; // last: a running job stops before the project goes
 };
 

@@ -1,14 +1,17 @@
 // The main window's page commands: photos and blank pages, file choices, page-list edits.
 #include "app/PageCommands.h"
 
-#include "app/EditorBridge.h"
 #include "app/FileDialogTargets.h"
-#include "app/FuncNameConst.h"
 #include "app/PageList.h"
 #include "app/ProjectCommands.h"
-#include "app/TimerEx.h"
+#include "bridge/EditorBridge.h"
+#include "bridge/FuncNameConst.h"
 #include "log/CvnLog.h"
+#include "loop/TimerEx.h"
+#include "media/DocumentImport.h"
+#include "media/ImageFile.h"
 #include "media/PageImport.h"
+#include "media/WorkingCopyCache.h"
 #include "model/Config.h"
 #include "model/Project.h"
 #include "ui/FileDialog.h"
@@ -39,11 +42,29 @@ private:
 
 void LogError(const std::string& message) { AppLog().WriteLine("[Host]: Error:" + message); }
 
+struct SkippedFile {
+    std::string name;
+    std::string reason;
+};
+
+// The one message after an import that left files out: each file with its reason.
+std::string SkippedFilesText(const std::vector<SkippedFile>& skipped, std::size_t notAdded, std::size_t chosen) {
+    constexpr std::size_t kListed = 20;
+    std::string text = std::to_string(notAdded) + " of " + std::to_string(chosen) +
+                       (chosen == 1 ? " file" : " files") + " could not be added:\n";
+    for (std::size_t i = 0; i < skipped.size() && i < kListed; ++i)
+        text += "\n" + (skipped[i].name.empty() ? skipped[i].reason : skipped[i].name + ": " + skipped[i].reason);
+    if (skipped.size() > kListed)
+        text += "\n... and " + std::to_string(skipped.size() - kListed) + " more (the log lists them all)";
+    return text;
+}
+
 } // namespace
 
 TPageCommands::TPageCommands(TProjectCommands& commands, EditorBridge& editor, UiChannel& ui, PageCommandsSetup setup)
     : commands_(commands), editor_(editor), ui_(ui), setup_(std::move(setup)),
-      blankImage_(setup_.programFolder / "res" / "Other" / "CVN-blank.png") {}
+      blankImage_(setup_.programFolder / "res" / "Other" / "CVN-blank.png"),
+      keptCopies_(setup_.keptCopies.empty() ? nullptr : std::make_unique<WorkingCopyCache>(setup_.keptCopies)) {}
 
 TPageCommands::~TPageCommands() {
     if (!attached_)
@@ -69,6 +90,11 @@ ImportCallbacks TPageCommands::ProgressCallbacks() {
     callbacks.reportError = [](const std::string& message) { LogError(message); };
     callbacks.waitUntil = [&loop](const std::function<bool()>& ready) { loop.PumpUntil(ready); };
     callbacks.wake = [&loop] { loop.Post([] {}); };
+    if (keptCopies_)
+        callbacks.makeWorkingCopy = [cache = keptCopies_.get()](const std::filesystem::path& source,
+                                                                const std::filesystem::path& copy) {
+            cache->MakeCopy(source, copy);
+        };
     return callbacks;
 }
 
@@ -104,13 +130,22 @@ void TPageCommands::AddPhotoFiles() {
         // The pages are made in a project of their own and join the book when all are done:
         // requests that run meanwhile (a page-list edit, even a New) never see half a batch.
         TProject made;
+        std::vector<SkippedFile> skipped;
+        ImportCallbacks callbacks = ProgressCallbacks();
+        callbacks.skipFile = [&skipped](const std::filesystem::path& file, const std::string& reason) {
+            skipped.push_back({file.filename().string(), reason});
+        };
         try {
-            ImportPages(made, dialog.Files, setup_.tempFolder, ProgressCallbacks());
+            ImportPages(made, dialog.Files, setup_.tempFolder, callbacks);
+            if (keptCopies_)
+                keptCopies_->Trim();
         } catch (const std::exception& error) {
             LogError(error.what());
+            skipped.push_back({"", error.what()});
             progress.Hide();
         }
         TBookPages& pages = *commands_.Project().BookPages;
+        const std::size_t notAdded = dialog.Files.size() - static_cast<std::size_t>(made.BookPages->Count());
         if (made.BookPages->Count() > 0)
             MarkModified();
         while (made.BookPages->Count() > 0)
@@ -120,6 +155,9 @@ void TPageCommands::AddPhotoFiles() {
         TTimerEx::Start(editor_.Loop(), commands_.Project().GetXML(), [&editor = editor_](std::string xml) {
             editor.SendToEditor(fn::d2f_BtnAddPhotoFileClick, xml);
         });
+        if (!skipped.empty())
+            ShowMessageBox(ui_, SkippedFilesText(skipped, notAdded, dialog.Files.size()), kMainCaption, MsgButtons::OK,
+                           MsgIcon::Warning);
     }
     commands_.UpdatePageCountLabel();
 }
@@ -136,6 +174,14 @@ void TPageCommands::AddBlankPage() {
     commands_.UpdatePageCountLabel();
 }
 
+namespace {
+
+std::string NotAPictureText(const std::string& name) {
+    return "\"" + name + "\" is not a picture. Please choose a JPEG, PNG or GIF file.";
+}
+
+} // namespace
+
 void TPageCommands::ShowFileDialog(const std::string& replyName, const std::string& targetKey) {
     const FileDialogTarget& target = FindFileDialogTarget(targetKey);
     TOpenDialog dialog(ui_);
@@ -146,6 +192,16 @@ void TPageCommands::ShowFileDialog(const std::string& replyName, const std::stri
     if (!dialog.Execute())
         return;
     const std::string file = dialog.Files.front().string();
+    // A background must be a picture: anything else is refused before the editor or the project
+    // hear of it.
+    if (target.filter == kImageFileFilter && !IsImageFile(file)) {
+        AppLog().WriteLine("[Host]: refused a background that is not a picture: " + file);
+        ShowMessageBox(ui_, NotAPictureText(dialog.Files.front().filename().string()), kMainCaption, MsgButtons::OK,
+                       MsgIcon::Error);
+        return;
+    }
+    if (OnFileChosen)
+        OnFileChosen(dialog.Files.front());
     editor_.SendToEditor(replyName, file, targetKey);
     if (target.apply) {
         target.apply(commands_.Project(), file);
@@ -162,8 +218,8 @@ void TPageCommands::PageListChanged(const PageListChange& change) {
     commands_.UpdatePageCountLabel();
 }
 
-void TPageCommands::ImgResized(const RequestArgs& args) {
-    PlacePageContent(commands_.Project(), args);
+void TPageCommands::ImgResized(const PagePlacement& placement) {
+    PlacePageContent(commands_.Project(), placement);
     MarkModified();
 }
 
@@ -178,6 +234,9 @@ void TPageCommands::RefreshImagePages(TProject& project) {
     progress.Show();
     progress.SetPercent(0);
     lw::RefreshImagePages(project, setup_.tempFolder, ProgressCallbacks());
+    if (keptCopies_)
+        keptCopies_->Trim();
+    RefreshDocumentPages(project, setup_.programFolder / kPdfRendererName, ProgressCallbacks());
     progress.Hide();
     progress.SetText("");
 }

@@ -1,9 +1,8 @@
 // The editor's page-list edits, the page fragment scratch file and the placement of page content.
 #include "app/PageList.h"
 
-#include "app/EditorBridge.h"
-#include "app/FuncNameConst.h"
-#include "bridge/RequestArgs.h"
+#include "bridge/EditorBridge.h"
+#include "bridge/FuncNameConst.h"
 #include "bridge/SplitBySeparator.h"
 #include "model/Project.h"
 
@@ -155,25 +154,22 @@ void ApplyPageListChange(TProject& project, const PageListChange& change, const 
     // any other action changes nothing
 }
 
-void PlacePageContent(TProject& project, const RequestArgs& args) {
-    std::array<std::int32_t, 10> values{};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = args.Int(i);
+void PlacePageContent(TProject& project, const PagePlacement& placement) {
     const int count = project.BookPages->Count();
-    const int index = values[0] == -1 ? 0 : values[0] == -2 ? count - 1 : values[0];
+    const int index = placement.page == -1 ? 0 : placement.page == -2 ? count - 1 : placement.page;
     if (index < 0 || index >= count)
-        throw std::runtime_error("request '" + args.RequestName() + "': page index " + std::to_string(values[0]) +
-                                 " is outside the list of " + PageCountText(count));
+        throw std::runtime_error("request '" + std::string(fn::f2d_onImgResized) + "': page index " +
+                                 std::to_string(placement.page) + " is outside the list of " + PageCountText(count));
     TPhoto& photo = *project.BookPages->Items(index)->Photo;
-    photo.X = values[1];
-    photo.Y = values[2];
-    photo.Width = values[3];
-    photo.Height = values[4];
-    photo.Rotation = values[5];
-    photo.ScaleX = values[6];
-    photo.ScaleY = values[7];
-    photo.SkewX = values[8];
-    photo.SkewY = values[9];
+    photo.X = placement.x;
+    photo.Y = placement.y;
+    photo.Width = placement.width;
+    photo.Height = placement.height;
+    photo.Rotation = placement.rotation;
+    photo.ScaleX = placement.scaleX;
+    photo.ScaleY = placement.scaleY;
+    photo.SkewX = placement.skewX;
+    photo.SkewY = placement.skewY;
 }
 
 } // namespace lw

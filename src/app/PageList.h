@@ -2,13 +2,13 @@
 // the scratch file each page fragment passes through, and the placement of a page's content.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace lw {
 
-class RequestArgs;
 class TProject;
 struct PageListChange;
 
@@ -29,9 +29,11 @@ void WriteUtf16File(const std::filesystem::path& file, std::string_view text);
 void ApplyPageListChange(TProject& project, const PageListChange& change, const std::filesystem::path& tempFolder);
 
 // "f2d_onImgResized": page (-1 the first, -2 the last), X, Y, Width, Height, Rotation, ScaleX,
-// ScaleY, SkewX, SkewY, all integers, stored in the page's Photo. Throws BadRequest for an
-// argument that is missing or not an integer, std::runtime_error for a page outside the list;
-// nothing is changed then.
-void PlacePageContent(TProject& project, const RequestArgs& args);
+// ScaleY, SkewX, SkewY, stored in the page's Photo.
+struct PagePlacement {
+    std::int32_t page, x, y, width, height, rotation, scaleX, scaleY, skewX, skewY;
+};
+// Throws std::runtime_error for a page outside the list; nothing is changed then.
+void PlacePageContent(TProject& project, const PagePlacement& placement);
 
 } // namespace lw

@@ -1,51 +1,30 @@
-// The editor's requests about pages, and their table.
+// The editor's requests about pages (their rows are in the main window's table).
 #include "app/PageRequests.h"
 
-#include "app/EditorBridge.h"
-#include "app/FuncNameConst.h"
 #include "app/PageCommands.h"
-
-#include <array>
+#include "app/PageList.h"
+#include "bridge/EditorBridge.h"
 
 namespace lw {
 
-namespace {
+void OnBtnAddPhotoFileClick(TPageCommands& pages) { pages.AddPhotoFiles(); }
 
-constexpr auto kPageCommandRequests = std::to_array<RequestRoute<TPageCommands>>({
-    {fn::f2d_BtnAddPhotoFileClick, &OnBtnAddPhotoFileClick},
-    {fn::f2d_BtnBlankPhotoClick, &OnBtnBlankPhotoClick},
-    {fn::f2d_AddPhotoFirst, &OnAddPhotoFirst},
-    {fn::f2d_FileDialogClick, &OnFileDialogClick},
-    {fn::f2d_PhotoListChange, &OnPhotoListChange},
-    {fn::f2d_onImgResized, &OnImgResized},
-});
+void OnBtnBlankPhotoClick(TPageCommands& pages) { pages.AddBlankPage(); }
 
-constexpr bool RoutesAreEditorRequests() {
-    for (const auto& route : kPageCommandRequests)
-        if (FindFuncNameKind(route.name) != FuncNameKind::Request)
-            return false;
-    return true;
-}
-static_assert(RoutesAreEditorRequests(), "every row of the table is a request of the editor page");
+void OnAddPhotoFirst(TPageCommands& pages) { pages.AddPhotoFirst(); }
 
-} // namespace
-
-void OnBtnAddPhotoFileClick(TPageCommands& pages, const RequestArgs& /*args*/) { pages.AddPhotoFiles(); }
-
-void OnBtnBlankPhotoClick(TPageCommands& pages, const RequestArgs& /*args*/) { pages.AddBlankPage(); }
-
-void OnAddPhotoFirst(TPageCommands& pages, const RequestArgs& /*args*/) { pages.AddPhotoFirst(); }
-
-void OnFileDialogClick(TPageCommands& pages, const RequestArgs& args) {
-    pages.ShowFileDialog(args.Text(0), args.Text(1));
+void OnFileDialogClick(TPageCommands& pages, const std::string& replyName, const std::string& targetKey) {
+    pages.ShowFileDialog(replyName, targetKey);
 }
 
-void OnPhotoListChange(TPageCommands& pages, const RequestArgs& args) {
-    pages.PageListChanged(PageListChange{args.Text(0), args.Int(1), args.Text(2)});
+void OnPhotoListChange(TPageCommands& pages, const std::string& action, std::int32_t index, const std::string& data) {
+    pages.PageListChanged(PageListChange{action, index, data});
 }
 
-void OnImgResized(TPageCommands& pages, const RequestArgs& args) { pages.ImgResized(args); }
-
-std::span<const RequestRoute<TPageCommands>> PageCommandRequests() { return kPageCommandRequests; }
+void OnImgResized(TPageCommands& pages, std::int32_t page, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height, std::int32_t rotation, std::int32_t scaleX, std::int32_t scaleY,
+                  std::int32_t skewX, std::int32_t skewY) {
+    pages.ImgResized(PagePlacement{page, x, y, width, height, rotation, scaleX, scaleY, skewX, skewY});
+}
 
 } // namespace lw

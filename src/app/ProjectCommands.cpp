@@ -1,16 +1,20 @@
 // The main window's project commands and flows, and the state the page shows of the window.
 #include "app/ProjectCommands.h"
 
-#include "app/EditorBridge.h"
-#include "app/FuncNameConst.h"
+#include "bridge/EditorBridge.h"
+#include "bridge/FuncNameConst.h"
 #include "log/CvnLog.h"
 #include "log/SystemReport.h"
+#include "loop/TimerEx.h"
 #include "platform/FolderTree.h"
+#include "platform/ReplacingFile.h"
+#include "publish/ExportThread.h"
 #include "ui/AboutForm.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/ProgressForm.h"
 #include "ui/UiChannel.h"
+#include "ui/UiVocabulary.h"
 
 #include <array>
 #include <string_view>
@@ -25,9 +29,18 @@ namespace {
 constexpr const char* kProductName = "Corvane Leafwright";
 constexpr const char* kProjectFilter = "Leafwright Projects(*.lwr)|*.lwr";
 constexpr const char* kSaveChangesQuestion = "The project has modified. Do you want to save the changes?";
-constexpr const char* kReplaceQuestion = "File is exist, do you want to replace it?";
 constexpr const char* kAddPhotoFirst = "Please add your photo first.";
 constexpr const char* kThreePhotos = "At least three photos to be added.";
+constexpr MessageLoop::TimerId kNoTimer = 0;
+constexpr std::uint64_t kNoCopy = ~std::uint64_t{0};
+
+std::string RecoveryQuestion(const FoundRecoveryCopy& found) {
+    const std::string name = found.originalFile.empty() ? std::string("Untitled") : found.originalFile;
+    std::string text = "Changes to \"" + name + "\" were not saved when Leafwright last ended.";
+    text += found.savedAt.empty() ? std::string(" A recovery copy was kept.")
+                                  : " A recovery copy from " + found.savedAt + " was kept.";
+    return text + "\nDo you want to restore it?";
+}
 
 using Handler = void (TProjectCommands::*)();
 struct NamedHandler {
@@ -47,6 +60,8 @@ constexpr auto kMainCommands = std::to_array<NamedHandler>({
     {"MoreFeatures1", &TProjectCommands::MoreFeatures1Click},
     {"miUpdate", &TProjectCommands::miUpdateClick},
     {"miAbout", &TProjectCommands::miAboutClick},
+    {"miUndo", &TProjectCommands::miUndoClick},
+    {"miRedo", &TProjectCommands::miRedoClick},
     {"lbMoreFeatures", &TProjectCommands::lbMoreFeaturesClick},
     {"btnSetting", &TProjectCommands::btnSettingClick},
     {"btnClose", &TProjectCommands::btnCloseClick},
@@ -90,14 +105,17 @@ private:
 
 TProjectCommands::TProjectCommands(EditorBridge& editor, UiChannel& ui, ProjectCommandsSetup setup)
     : editor_(editor), ui_(ui), setup_(std::move(setup)), config_(setup_.configFile, setup_.configFolders),
-      project_(std::make_unique<TProject>()) {
+      project_(std::make_unique<TProject>()), recovery_(setup_.recoveryFolder) {
     if (!setup_.quit)
         setup_.quit = [] {};
     if (!setup_.openUrl)
         setup_.openUrl = [](const std::string&) { return false; };
 }
 
-TProjectCommands::~TProjectCommands() = default;
+TProjectCommands::~TProjectCommands() {
+    if (recoveryTimer_ != kNoTimer)
+        editor_.Loop().CancelTimer(recoveryTimer_);
+}
 
 fs::path TProjectCommands::UntitledProjectPath() const { return setup_.tempFolder / "project_temp.lwr"; }
 
@@ -132,40 +150,126 @@ void TProjectCommands::FormShow() {
     ApplyNewProjectDefaults(*project_);
     isEditorReady_ = false;
     SendMainState();
+    StartRecoveryTimer();
 }
 
 bool TProjectCommands::FormCloseQuery() {
-    // Yes always asks for a file name here; the window closes whatever the outcome.
-    return AskAndSave([this] { SaveProjectAs(); });
+    // Yes always asks for a file name here (the current one filled in); the window stays open
+    // when no file was written, so the changes are never lost by a cancelled dialog.
+    return AskAndSave([this] {
+               if (!SaveProjectAs())
+                   return false;
+               SetModified(false);
+               return true;
+           }) != SaveAnswer::Cancelled;
 }
 
-bool TProjectCommands::AskAndSave(const std::function<void()>& save) {
+TProjectCommands::SaveAnswer TProjectCommands::AskAndSave(const std::function<bool()>& save) {
     if (!isModified_)
-        return true;
+        return SaveAnswer::NotModified;
     switch (ShowMessageBox(ui_, kSaveChangesQuestion, kMainCaption, MsgButtons::YesNoCancel, MsgIcon::Question)) {
     case ModalResult::Cancel:
     case ModalResult::None:
-        return false;
+        return SaveAnswer::Cancelled;
     case ModalResult::Yes:
-        save();
-        return true;
+        if (save())
+            return SaveAnswer::Saved;
+        AppLog().WriteLine("[Host]: the project was not saved; the command does not go on");
+        return SaveAnswer::Cancelled;
     case ModalResult::No:
     case ModalResult::OK:
-        return true;
+        ChangesDiscarded();
+        return SaveAnswer::Discarded;
+    }
+    return SaveAnswer::Cancelled;
+}
+
+void TProjectCommands::SetModified(bool modified) {
+    if (modified) {
+        isModified_ = true;
+        ++changes_;
+        return;
+    }
+    isModified_ = false;
+    recovery_.Remove();
+    copiedChanges_ = kNoCopy;
+}
+
+void TProjectCommands::ChangesDiscarded() {
+    recovery_.Remove();
+    copiedChanges_ = kNoCopy;
+    discardedChanges_ = changes_;
+}
+
+void TProjectCommands::UpdateRecoveryCopy() {
+    if (!isModified_ || copiedChanges_ == changes_ || !recovery_.Enabled())
+        return;
+    const bool untitled = project_->FileName == UntitledProjectPath().string();
+    try {
+        recovery_.Write(*project_, untitled ? std::string() : project_->FileName);
+        copiedChanges_ = changes_;
+        AppLog().WriteLine("[Host]: recovery copy written: " + recovery_.ProjectFile().string());
+    } catch (const std::exception& error) {
+        // The next turn tries again; the user's work is still in memory.
+        AppLog().WriteLine(std::string("[Host]: Error: the recovery copy was not written: ") + error.what());
+    }
+}
+
+void TProjectCommands::PageGone() {
+    if (isModified_)
+        AppLog().WriteLine("[Host]: the editor page went away while the project has unsaved changes");
+    UpdateRecoveryCopy();
+}
+
+void TProjectCommands::StartRecoveryTimer() {
+    if (!recovery_.Enabled() || recoveryTimer_ != kNoTimer)
+        return;
+    recoveryTimer_ = editor_.Loop().StartTimer(setup_.recoveryInterval, [this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired())
+            return;
+        recoveryTimer_ = kNoTimer;
+        UpdateRecoveryCopy();
+        StartRecoveryTimer();
+    });
+}
+
+bool TProjectCommands::OfferRecoveryCopy() {
+    const std::optional<FoundRecoveryCopy> found = recovery_.Find();
+    if (!found)
+        return false;
+    AppLog().WriteLine("[Host]: a recovery copy was found: " + found->projectFile.string());
+    if (ShowMessageBox(ui_, RecoveryQuestion(*found), kMainCaption, MsgButtons::YesNo, MsgIcon::Question) !=
+        ModalResult::Yes) {
+        AppLog().WriteLine("[Host]: the recovery copy was not restored and is removed");
+        recovery_.Remove();
+        return false;
+    }
+    try {
+        ReadProject(found->projectFile, found->originalFile);
+    } catch (const std::exception& error) {
+        AppLog().WriteLine(std::string("[Host]: Error: the recovery copy cannot be restored: ") + error.what());
+        recovery_.SetAside();
+        ShowMessageBox(ui_, std::string("The recovery copy cannot be restored: ") + error.what(), kMainCaption,
+                       MsgButtons::OK, MsgIcon::Error);
+        return false;
     }
     return true;
 }
 
 void TProjectCommands::FormDestroy() {
+    // Ending with changes the user did not choose to drop (a signal, the loop ended otherwise):
+    // they stay in the recovery copy, offered at the next start.
+    if (isModified_ && changes_ != discardedChanges_)
+        UpdateRecoveryCopy();
     photoLoadingForm_.reset();
     if (!DeleteFolderTree(setup_.tempFolder))
         AppLog().WriteLine("[Host]: Error: the folder '" + setup_.tempFolder.string() + "' was not deleted entirely");
-    ui_.Send({{"type", "main.ended"}});
+    ui_.Send({{"type", ui_message::MainEnded}});
     project_ = std::make_unique<TProject>();
 }
 
 void TProjectCommands::SendMainState() {
-    ui_.Send({{"type", "main.state"},
+    ui_.Send({{"type", ui_message::MainState},
               {"title", kProductName},
               {"projectInfo", projectInfo_},
               {"photoInfo", photoInfo_},
@@ -201,6 +305,12 @@ void TProjectCommands::SWFInitEnd() {
     // the project named on the command line.
     const bool first = !startupDone_;
     startupDone_ = true;
+    if (first && OfferRecoveryCopy()) {
+        if (setup_.commandLineProject)
+            AppLog().WriteLine("[Host]: the recovery copy was restored instead of " + *setup_.commandLineProject);
+        setup_.commandLineProject.reset();
+        return;
+    }
     if (first && setup_.commandLineProject) {
         const fs::path file = *setup_.commandLineProject;
         setup_.commandLineProject.reset();
@@ -223,9 +333,41 @@ void TProjectCommands::GuardedOpen(const fs::path& file) {
 }
 
 void TProjectCommands::CopyData(const std::string& path) {
+    if (IsPublishing && IsPublishing()) {
+        // Replacing the project under the publish is not allowed and the user's file must not be
+        // lost: it opens when the publish has ended.
+        AppLog().WriteLine("[Host]: a book is being published; the handed-over project opens after it: " + path);
+        handedOver_ = path;
+        return;
+    }
+    // The unsaved-changes question first, as New and Open ask it: the second start waits for the
+    // answer and ends cleanly whatever it is.
+    if (!AskToSaveChanges()) {
+        AppLog().WriteLine("[Host]: the handed-over project was not opened; the current one stays: " + path);
+        return;
+    }
     setup_.commandLineProject.reset(); // a later first handshake shows this project instead
     startupDone_ = startupDone_ || !isEditorReady_;
     GuardedOpen(path);
+}
+
+void TProjectCommands::PublishEnded() {
+    if (!handedOver_)
+        return;
+    std::string path = std::move(*handedOver_);
+    handedOver_.reset();
+    TTimerEx::Start(editor_.Loop(), std::move(path), [this, alive = std::weak_ptr<int>(alive_)](std::string payload) {
+        if (!alive.expired())
+            CopyData(payload);
+    });
+}
+
+bool TProjectCommands::RefusedWhilePublishing() {
+    if (!IsPublishing || !IsPublishing())
+        return false;
+    AppLog().WriteLine("[Host]: a book is being published; the project is not replaced");
+    ShowMessageBox(ui_, kAlreadyPublishingMessage);
+    return true;
 }
 
 void TProjectCommands::ApplyNewProjectDefaults(TProject& project) {
@@ -242,7 +384,9 @@ void TProjectCommands::ApplyNewProjectDefaults(TProject& project) {
         (program / "res/ControlBar/Background/02/bottom.png").string();
 }
 
-void TProjectCommands::OpenProjectFile(const fs::path& file) {
+void TProjectCommands::OpenProjectFile(const fs::path& file) { ReadProject(file, std::nullopt); }
+
+void TProjectCommands::ReadProject(const fs::path& file, const std::optional<std::string>& restoredName) {
     TPhotoLoadingForm& progress = PhotoLoadingForm();
     progress.Show();
     progress.SetPercent(0);
@@ -259,18 +403,32 @@ void TProjectCommands::OpenProjectFile(const fs::path& file) {
         isModified_ = wasModified;
         throw;
     }
-    AppLog().WriteLine("[Host] Open Project:" + file.string());
-    RememberProjectFolder(file);
+    if (restoredName) {
+        AppLog().WriteLine("[Host]: restored the recovery copy of " +
+                           (restoredName->empty() ? std::string("an untitled project") : *restoredName));
+        next->FileName = restoredName->empty() ? UntitledProjectPath().string() : *restoredName;
+    } else {
+        AppLog().WriteLine("[Host] Open Project:" + file.string());
+        if (const std::size_t swept = SweepReplacingLeftovers(file); swept > 0)
+            AppLog().WriteLine("[Host]: removed " + std::to_string(swept) + " unfinished save(s) of " + file.string());
+        RememberProjectFolder(file);
+    }
     if (UpgradeOldImagePages)
         UpgradeOldImagePages(*next);
     if (CheckMissingFiles)
-        CheckMissingFiles(*next);
+        CheckMissingFiles(*next, false); // the refresh below remakes every working copy
     if (RefreshImagePages)
         RefreshImagePages(*next);
     next->IsExport = false;
     project_ = std::move(next);
+    ++generation_;
+    if (restoredName) {
+        // The restored changes are unsaved again, and the copy on disk holds them.
+        SetModified(true);
+        copiedChanges_ = changes_;
+    }
     SendProjectToEditor();
-    projectInfo_ = project_->FileName;
+    projectInfo_ = restoredName && restoredName->empty() ? std::string("Untitled") : project_->FileName;
     UpdatePageCountLabel();
 }
 
@@ -283,14 +441,15 @@ void TProjectCommands::RememberProjectFolder(const fs::path& file) {
 }
 
 bool TProjectCommands::AskToSaveChanges() {
-    // Yes runs the Save command; the command goes on also when that save was cancelled.
-    return AskAndSave([this] { SaveCommand(); });
+    // Yes runs the Save command; the command goes on only when that save wrote the project.
+    return AskAndSave([this] { return SaveChanges(); }) != SaveAnswer::Cancelled;
 }
 
 void TProjectCommands::NewCommand() {
-    if (!AskToSaveChanges())
+    if (RefusedWhilePublishing() || !AskToSaveChanges())
         return;
     project_ = std::make_unique<TProject>();
+    ++generation_;
     ApplyNewProjectDefaults(*project_);
     SendProjectToEditor();
     projectInfo_ = "Untitled";
@@ -298,7 +457,7 @@ void TProjectCommands::NewCommand() {
 }
 
 void TProjectCommands::OpenCommand() {
-    if (!AskToSaveChanges())
+    if (RefusedWhilePublishing() || !AskToSaveChanges())
         return;
     TOpenDialog dialog(ui_);
     dialog.Filter = kProjectFilter;
@@ -308,15 +467,19 @@ void TProjectCommands::OpenCommand() {
     OpenProjectFile(dialog.Files.front());
 }
 
-void TProjectCommands::SaveCommand() {
+void TProjectCommands::SaveCommand() { SaveChanges(); }
+
+bool TProjectCommands::SaveChanges() {
     if (project_->FileName != UntitledProjectPath().string()) {
         project_->Version = GetFileVersionText(false);
         project_->Save();
-        isModified_ = false;
-        return;
+        SetModified(false);
+        return true;
     }
-    if (SaveProjectAs())
-        isModified_ = false;
+    if (!SaveProjectAs())
+        return false;
+    SetModified(false);
+    return true;
 }
 
 bool TProjectCommands::SaveProjectAs() {
@@ -324,12 +487,22 @@ bool TProjectCommands::SaveProjectAs() {
     dialog.Filter = kProjectFilter;
     dialog.DefaultExt = ".lwr";
     dialog.InitialDir = config_.Value(PathKey::ProjectPath);
+    // A project with a file of its own offers that name, in its folder.
+    const bool titled = project_->FileName != UntitledProjectPath().string();
+    if (titled) {
+        dialog.FileName = project_->FileName;
+        dialog.InitialDir = fs::path(project_->FileName).parent_path();
+    }
     if (!dialog.Execute())
         return false;
     const fs::path file = dialog.Files.front();
     std::error_code error;
-    if (fs::exists(file, error)) {
-        if (ShowMessageBox(ui_, kReplaceQuestion, kMainCaption, MsgButtons::YesNo, MsgIcon::Information) !=
+    std::error_code ownError;
+    // Its own file again is a plain save: no question, and the folder beside it stays.
+    const bool ownFile = titled && fs::weakly_canonical(file, error) == fs::weakly_canonical(project_->FileName, ownError) &&
+                         !error && !ownError;
+    if (!ownFile && fs::exists(file, error)) {
+        if (ShowMessageBox(ui_, kFileExistsQuestion, kMainCaption, MsgButtons::YesNo, MsgIcon::Information) !=
             ModalResult::Yes)
             return false;
         // The folder beside the file with the file's name belongs to the replaced project.
@@ -362,11 +535,15 @@ void TProjectCommands::MainBtnClick(int index) {
             ShowMessage(kThreePhotos);
             answer = 0;
         } else if (CheckMissingFiles) {
-            switch (CheckMissingFiles(*project_)) {
+            const MissingFileCheck check = CheckMissingFiles(*project_, true);
+            switch (check.outcome) {
             case MissingFileOutcome::Cancelled:
                 answer = 0;
+                // Files relinked before the Cancel stay relinked: the editor gets them too.
+                if (check.changed)
+                    SendProjectToEditor();
                 break;
-            case MissingFileOutcome::EntriesRemoved:
+            case MissingFileOutcome::Repaired:
                 SendProjectToEditor();
                 break;
             case MissingFileOutcome::NothingMissing:
@@ -413,7 +590,29 @@ void TProjectCommands::miOpenClick() { editor_.SendToEditor(fn::d2f_miOpenClick)
 
 void TProjectCommands::miSaveAsClick() {
     if (SaveProjectAs())
-        isModified_ = false;
+        SetModified(false);
+}
+
+void TProjectCommands::miUndoClick() {
+    if (UndoEdit)
+        UndoEdit();
+}
+
+void TProjectCommands::miRedoClick() {
+    if (RedoEdit)
+        RedoEdit();
+}
+
+void TProjectCommands::ReplaceProjectState(const std::string& xml) {
+    auto next = std::make_unique<TProject>();
+    next->LoadFromXMLText(xml);
+    next->FileName = project_->FileName;
+    next->OutputFile = project_->OutputFile;
+    next->IsExport = false;
+    project_ = std::move(next);
+    SetModified(true);
+    SendProjectToEditor();
+    UpdatePageCountLabel();
 }
 
 void TProjectCommands::miSaveStyleAsClick() {

@@ -5,18 +5,14 @@
 
 namespace lw {
 
-void OnSWFInitEnd(TProjectCommands& commands, const RequestArgs& /*args*/) { commands.SWFInitEnd(); }
+void OnSWFInitEnd(TProjectCommands& commands) { commands.SWFInitEnd(); }
 
-void OnMainBtnClick(TProjectCommands& commands, const RequestArgs& args) { commands.MainBtnClick(args.Int(0)); }
+void OnMainBtnClick(TProjectCommands& commands, std::int32_t tabIndex) { commands.MainBtnClick(tabIndex); }
 
-void OnProjectChange(TProjectCommands& commands, const RequestArgs& /*args*/) { commands.ProjectChange(); }
+void OnProjectChange(TProjectCommands& commands) { commands.ProjectChange(); }
 
-void OnFileMenuItemClick(TProjectCommands& commands, const RequestArgs& args) {
-    commands.FileMenuItemClick(args.Text(0));
-}
+void OnFileMenuItemClick(TProjectCommands& commands, const std::string& item) { commands.FileMenuItemClick(item); }
 
-void OnHelpMenuItemClick(TProjectCommands& commands, const RequestArgs& args) {
-    commands.HelpMenuItemClick(args.Text(0));
-}
+void OnHelpMenuItemClick(TProjectCommands& commands, const std::string& item) { commands.HelpMenuItemClick(item); }
 
 } // namespace lw

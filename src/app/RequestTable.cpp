@@ -1,11 +1,20 @@
-// The main window's request table: every request of the editor page that has a handler, with that
-// handler. A request is added here and nowhere else; names without a row are ignored.
-#include "app/FuncNameConst.h"
+// The main window's request table: every request of the editor page that has a handler, with the
+// kinds of its arguments (taken from the handler's own parameters) and that handler. A request is
+// added here and nowhere else; names without a row are ignored.
+#include "app/DocumentCommands.h"
+#include "app/LogoRequests.h"
 #include "app/MainForm.h"
+#include "app/PageCommands.h"
 #include "app/PageRequests.h"
+#include "app/PickerRequests.h"
+#include "app/ProjectCommands.h"
 #include "app/ProjectRequests.h"
+#include "app/PublishCommands.h"
+#include "app/SettingsCommands.h"
 #include "app/ShellRequests.h"
-#include "publish/PublishCommands.h"
+#include "appearance/AppearanceRequests.h"
+#include "appearance/ControlBarRequests.h"
+#include "bridge/FuncNameConst.h"
 
 #include <array>
 
@@ -13,43 +22,61 @@ namespace lw {
 
 namespace {
 
-// A row for a handler of the project commands: runs it on the window's commands, if it has them.
-template <void (*Handler)(TProjectCommands&, const RequestArgs&)>
-void OnProjectRequest(TMainForm& form, const RequestArgs& args) {
-    if (TProjectCommands* commands = form.Commands())
-        Handler(*commands, args);
+template <auto Handler>
+constexpr RequestRoute<TMainForm> Row(std::string_view name) {
+    return Route<TMainForm, Handler>(name);
 }
 
-// A row for a handler of the page commands: runs it on the window's page commands, if it has them.
-template <void (*Handler)(TPageCommands&, const RequestArgs&)>
-void OnPageRequest(TMainForm& form, const RequestArgs& args) {
-    if (TPageCommands* pages = form.Pages())
-        Handler(*pages, args);
-}
-
-// A row for a handler of the publish commands: runs it on the window's publish commands, if any.
-template <void (*Handler)(TPublishCommands&, const RequestArgs&)>
-void OnPublishRequest(TMainForm& form, const RequestArgs& args) {
-    if (TPublishCommands* publish = form.Publish())
-        Handler(*publish, args);
+// An appearance request runs on the window's current project, if it has one; its handler reads
+// and converts the whole argument list itself before it changes anything.
+template <void (*Handler)(AppearanceTarget&, const RequestArgs&)>
+void OnAppearanceRequest(TMainForm& form, const RequestArgs& args) {
+    if (TProjectCommands* commands = form.Commands()) {
+        AppearanceTarget target{commands->Project(), form.ProgramDir(), form.Editor()};
+        Handler(target, args);
+    }
 }
 
 constexpr auto kMainFormRequests = std::to_array<RequestRoute<TMainForm>>({
-    {fn::f2d_reqFlipShowData, &OnReqFlipShowData},
-    {fn::flashLog2Host, &OnFlashLog2Host},
-    {fn::f2d_SWFInitEnd, &OnProjectRequest<&OnSWFInitEnd>},
-    {fn::f2d_MainBtnClick, &OnProjectRequest<&OnMainBtnClick>},
-    {fn::f2d_projectChange, &OnProjectRequest<&OnProjectChange>},
-    {fn::f2d_FileMenuItemClick, &OnProjectRequest<&OnFileMenuItemClick>},
-    {fn::f2d_HelpMenuItemClick, &OnProjectRequest<&OnHelpMenuItemClick>},
-    {fn::f2d_BtnAddPhotoFileClick, &OnPageRequest<&OnBtnAddPhotoFileClick>},
-    {fn::f2d_BtnBlankPhotoClick, &OnPageRequest<&OnBtnBlankPhotoClick>},
-    {fn::f2d_AddPhotoFirst, &OnPageRequest<&OnAddPhotoFirst>},
-    {fn::f2d_FileDialogClick, &OnPageRequest<&OnFileDialogClick>},
-    {fn::f2d_PhotoListChange, &OnPageRequest<&OnPhotoListChange>},
-    {fn::f2d_onImgResized, &OnPageRequest<&OnImgResized>},
-    {fn::f2d_Export, &OnPublishRequest<&OnExport>},
-    {fn::f2d_Preview, &OnPublishRequest<&OnPreview>},
+    Row<&OnReqFlipShowData>(fn::f2d_reqFlipShowData),
+    Row<&OnFlashLog2Host>(fn::flashLog2Host),
+    Row<&OnSWFInitEnd>(fn::f2d_SWFInitEnd),
+    Row<&OnMainBtnClick>(fn::f2d_MainBtnClick),
+    Row<&OnProjectChange>(fn::f2d_projectChange),
+    Row<&OnFileMenuItemClick>(fn::f2d_FileMenuItemClick),
+    Row<&OnHelpMenuItemClick>(fn::f2d_HelpMenuItemClick),
+    Row<&OnBtnAddPhotoFileClick>(fn::f2d_BtnAddPhotoFileClick),
+    Row<&OnBtnBlankPhotoClick>(fn::f2d_BtnBlankPhotoClick),
+    Row<&OnBtnAddDocumentClick>(fn::f2d_BtnAddDocumentClick),
+    Row<&OnAddPhotoFirst>(fn::f2d_AddPhotoFirst),
+    Row<&OnFileDialogClick>(fn::f2d_FileDialogClick),
+    Row<&OnPhotoListChange>(fn::f2d_PhotoListChange),
+    Row<&OnImgResized>(fn::f2d_onImgResized),
+    Row<&OnExport>(fn::f2d_Export),
+    Row<&OnPreview>(fn::f2d_Preview),
+    Row<&OnAppearanceRequest<&OnLoadStyleFile>>(fn::f2d_loadStyleFile),
+    Row<&OnAppearanceRequest<&OnSWFBackgroundChange>>(fn::f2d_SWFBackgroundChange),
+    Row<&OnAppearanceRequest<&OnStyleColorChange>>(fn::f2d_StyleColorChange),
+    Row<&OnAppearanceRequest<&OnUseBg>>(fn::f2d_UseBg),
+    Row<&OnAppearanceRequest<&OnUseThumbChange>>(fn::f2d_UseThumbChange),
+    Row<&OnAppearanceRequest<&OnUseTitle>>(fn::f2d_UseTitle),
+    Row<&OnAppearanceRequest<&OnTitleTextChange>>(fn::f2d_TitleTextChange),
+    Row<&OnAppearanceRequest<&OnPageTextChange>>(fn::f2d_PageTextChange),
+    Row<&OnAppearanceRequest<&OnTextAdd>>(fn::f2d_TextAdd),
+    Row<&OnAppearanceRequest<&OnTextMoved>>(fn::f2d_TextMoved),
+    Row<&OnAppearanceRequest<&OnTextChanged>>(fn::f2d_TextChanged),
+    Row<&OnAppearanceRequest<&OnSceneEffectChange>>(fn::f2d_SceneEffectChange),
+    Row<&OnBtnSettingsClick>(fn::f2d_btnSettingsClick),
+    Row<&OnBtnBookAdvSettingClick>(fn::f2d_btnBookAdvSettingClick),
+    Row<&OnMusicEditClick>(fn::f2d_MusicEditClick),
+    // Resource pickers and the control bar.
+    Row<&OnShowThumbForm>(fn::f2d_ShowThumbForm),
+    Row<&OnAppearanceRequest<&OnCtrlButtonChange>>(fn::f2d_CtrlButtonChange),
+    Row<&OnAppearanceRequest<&OnUseCtrlBg>>(fn::f2d_UseCtrlBg),
+    // Deleting a text, and the logo: its dialog and the placement the editor reports.
+    Row<&OnAppearanceRequest<&OnTextDelete>>(fn::f2d_TextDelete),
+    Row<&OnAddLogoClick>(fn::f2d_AddLogoClick),
+    Row<&OnLogoResized>(fn::f2d_onLogoResized),
 });
 
 constexpr bool RoutesAreEditorRequests() {

@@ -2,7 +2,7 @@
 // log lines.
 #pragma once
 
-#include "bridge/RequestArgs.h"
+#include <string>
 
 namespace lw {
 
@@ -10,8 +10,8 @@ class TMainForm;
 
 // "f2d_reqFlipShowData": logs that the editor loaded and answers "d2f_respFlipShowData" with the
 // full path of flmres.dat in the program folder.
-void OnReqFlipShowData(TMainForm& form, const RequestArgs& args);
-// "flashLog2Host": appends argument 0 to the application log.
-void OnFlashLog2Host(TMainForm& form, const RequestArgs& args);
+void OnReqFlipShowData(TMainForm& form);
+// "flashLog2Host" (message): appends the message to the application log.
+void OnFlashLog2Host(TMainForm& form, const std::string& message);
 
 } // namespace lw

@@ -3,10 +3,12 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -18,21 +20,30 @@ namespace {
 
 constexpr int kLogFilesKept = 10;
 
-fs::path NumberedLogFile(const fs::path& folder, int number) {
-    return folder / ("log" + std::to_string(number) + ".txt");
+fs::path NumberedLogFile(const fs::path& folder, std::string_view baseName, int number) {
+    return folder / (std::string(baseName) + std::to_string(number) + ".txt");
+}
+
+// Log files are the user's own: a file left readable by others (an older run) is made private.
+int OpenPrivate(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    return fd;
 }
 
 void CreateIfMissing(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = OpenPrivate(file);
     if (fd >= 0)
         ::close(fd);
 }
 
-// Writes all of `line` with one append; gives up quietly on any failure.
-void AppendLine(const fs::path& file, const std::string& line) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+// Writes all of `line` with one append; gives up quietly on any failure. Returns the file's size
+// after the write (0 when unknown).
+std::uintmax_t AppendLine(const fs::path& file, const std::string& line) {
+    const int fd = OpenPrivate(file);
     if (fd < 0)
-        return;
+        return 0;
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {
@@ -45,7 +56,10 @@ void AppendLine(const fs::path& file, const std::string& line) {
         data += n;
         left -= static_cast<std::size_t>(n);
     }
+    struct stat status{};
+    const std::uintmax_t size = ::fstat(fd, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
     ::close(fd);
+    return size;
 }
 
 } // namespace
@@ -74,16 +88,44 @@ std::string FormatLogStamp(std::time_t moment) {
     return stamp;
 }
 
+std::string LogSafeText(const std::string& message) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t kept = std::min(message.size(), TCvnLog::kMaxLogLineBytes);
+    std::string text;
+    text.reserve(kept + 32);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto c = static_cast<unsigned char>(message[i]);
+        if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if ((c < 0x20 && c != '\t') || c == 0x7f)
+            text += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        else
+            text += static_cast<char>(c);
+    }
+    if (kept < message.size())
+        text += " ... (" + std::to_string(message.size() - kept) + " more bytes not logged)";
+    return text;
+}
+
 void TCvnLog::WriteLine(const std::string& message) noexcept {
     try {
         std::string line = FormatLogStamp(std::time(nullptr));
-        line.reserve(line.size() + 3 + message.size() + 1);
         line += "   ";
-        line += message;
+        line += LogSafeText(message);
         line += '\n';
         std::lock_guard lock(mutex_);
-        if (!file_.empty())
-            AppendLine(file_, line);
+        if (file_.empty())
+            return;
+        if (AppendLine(file_, line) > kMaxLogFileBytes) {
+            // The first file of a series ("log1.txt", "publish1.txt") starts the series again.
+            const std::string name = file_.filename().string();
+            if (name.size() <= 5 || !name.ends_with("1.txt") || name.ends_with("11.txt"))
+                return;
+            RotateLogFiles(file_.parent_path(), std::string_view(name).substr(0, name.size() - 5));
+            CreateIfMissing(file_);
+        }
     } catch (const std::exception&) {
         // Out of memory while building the line: the line is lost, the caller goes on.
     }
@@ -94,34 +136,39 @@ TCvnLog& AppLog() {
     return log;
 }
 
-void RotateLogFiles(const fs::path& logFolder) {
+void RotateLogFiles(const fs::path& logFolder, std::string_view baseName) {
     for (int n = kLogFilesKept; n >= 1; --n) {
-        const fs::path file = NumberedLogFile(logFolder, n);
+        const fs::path file = NumberedLogFile(logFolder, baseName, n);
         std::error_code error;
         if (!fs::exists(file, error))
             continue;
-        if (n == kLogFilesKept)
+        if (n == kLogFilesKept) {
             fs::remove(file, error);
-        else
-            fs::rename(file, NumberedLogFile(logFolder, n + 1), error);
+        } else {
+            const fs::path older = NumberedLogFile(logFolder, baseName, n + 1);
+            fs::rename(file, older, error);
+            if (!error) // kept runs are as private as the current one
+                fs::permissions(older, fs::perms::owner_read | fs::perms::owner_write, error);
+        }
     }
 }
 
-void StartAppLog(const fs::path& logFolder) {
+void StartAppLog(const fs::path& logFolder, LogStart start, std::string_view baseName) {
     std::error_code error;
     fs::create_directories(logFolder, error);
-    RotateLogFiles(logFolder);
-    AppLog().Open(NumberedLogFile(logFolder, 1));
+    if (start == LogStart::NewRun)
+        RotateLogFiles(logFolder, baseName);
+    AppLog().Open(NumberedLogFile(logFolder, baseName, 1));
 }
 
 fs::path DefaultLogFolder() {
     return WritableFolder() / "Log";
 }
 
-void StartProgramLog() {
-    StartAppLog(DefaultLogFolder());
+void StartProgramLog(LogStart start) {
+    StartAppLog(DefaultLogFolder(), start);
     if (UsesUserDataFolder())
         AppLog().WriteLine("[Host]: program folder " + ProgramFolder().string() +
-                           " is not writable; writing to " + WritableFolder().string());
+                           " is installed or not writable; writing to " + WritableFolder().string());
 }
 } // namespace lw

@@ -3,9 +3,10 @@
 #include "media/AVM1ToAVM2Util.h"
 
 #include "media/ByteStream.h"
-#include "media/Endian.h"
 #include "media/MovieFile.h"
 #include "media/Zlib.h"
+#include "platform/ByteOrder.h"
+#include "platform/ReplacingFile.h"
 
 #include <iterator>
 #include <string>
@@ -44,9 +45,7 @@ std::optional<std::vector<std::uint8_t>> MarkSwfBytesAsAvm2(std::vector<std::uin
         if (length < 8)
             throw TReadError("compressed movie declares a length of " + std::to_string(length) +
                              " bytes, less than its header");
-        if (length > kMaxMovieBytes)
-            throw TReadError("compressed movie declares " + std::to_string(length) +
-                             " bytes, more than the 512 MiB a movie may have");
+        CheckDeclaredLength(length, movie.size());
         std::vector<std::uint8_t> plain =
             InflateExactly(movie.data() + 8, movie.size() - 8, length - 8);
         movie.resize(8);

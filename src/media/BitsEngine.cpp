@@ -1,7 +1,7 @@
 // SWF bit reader and writer: bit fields most significant bit first, rectangles padded to a byte.
 #include "media/BitsEngine.h"
 
-#include "media/Endian.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <stdexcept>

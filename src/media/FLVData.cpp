@@ -4,8 +4,8 @@
 
 #include "media/BitsEngine.h"
 #include "media/ByteStream.h"
-#include "media/Endian.h"
 #include "media/SWFTags.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,6 +7,7 @@
 #include "media/MovieFile.h"
 #include "media/SWFStreamReader.h"
 #include "media/SWFTags.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cmath>

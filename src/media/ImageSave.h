@@ -11,8 +11,6 @@
 
 namespace lw {
 
-enum class ImageEncoder { Png, Jpeg, Gif, Bmp, Tiff };
-
 struct ImageEncoderEntry {
     std::string_view extension; // lower case, with the dot
     std::string_view mimeType;
@@ -40,9 +38,9 @@ public:
 std::optional<ImageEncoder> EncoderFor(const std::filesystem::path& destination);
 
 // Encodes `picture` (computing it from its source as it goes) into `destination`, replacing the
-// file there. The bytes go to a temporary file beside it that is renamed over the destination
-// only when the encoder succeeded, so a failure never leaves a partial file and keeps an older
-// one. Metadata is not copied. Throws NoImageEncoderError or VipsError.
+// file there through a TReplacingFile only when the encoder succeeded, so a failure never leaves
+// a partial file and keeps an older one. Metadata is not copied. Throws NoImageEncoderError,
+// VipsError or, when the file cannot be written, std::runtime_error.
 void SaveImageByExtension(const VipsPicture& picture, const std::filesystem::path& destination);
 
 } // namespace lw

@@ -3,6 +3,8 @@
 
 #include "media/VipsImage.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -66,6 +68,7 @@ void ImportPool::CancelPending() {
 }
 
 void ImportPool::Work() {
+    pthread_setname_np(pthread_self(), kImportThreadName); // how tests tell a worker still running
     for (;;) {
         std::packaged_task<void()> task;
         {

@@ -20,6 +20,8 @@ namespace lw {
 
 // Two workers where there are two cores or more: one image per thread is the fastest way here.
 int DefaultImportThreads();
+// The name every worker thread carries (seen in /proc/PID/task/*/comm).
+inline constexpr const char* kImportThreadName = "lw-pages";
 
 class ImportPool {
 public:

@@ -1,15 +1,27 @@
-// Bounded whole-file reads and replace-by-rename writes for movie files.
+// Bounded whole-file reads of movie files.
 #include "media/MovieFile.h"
 
+#include "media/ByteStream.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace lw {
+
+void CheckDeclaredLength(std::uint64_t declaredLength, std::uint64_t compressedBytes) {
+    if (declaredLength > kMaxMovieBytes)
+        throw TReadError("compressed movie declares " + std::to_string(declaredLength) +
+                         " bytes, more than the 512 MiB a movie may have");
+    const std::uint64_t allowed = std::max(kMinInflatedAllowance, compressedBytes * kMaxInflateRatio);
+    if (declaredLength > allowed)
+        throw TReadError("compressed movie of " + std::to_string(compressedBytes) + " bytes declares " +
+                         std::to_string(declaredLength) + " bytes, more than " +
+                         std::to_string(kMaxInflateRatio) + " times its size: refused as a decompression bomb");
+}
 
 std::vector<std::uint8_t> ReadFileLimited(const std::filesystem::path& file, std::uint64_t limit) {
     std::ifstream in(file, std::ios::binary);
@@ -29,31 +41,6 @@ std::vector<std::uint8_t> ReadFileLimited(const std::filesystem::path& file, std
     if (in.gcount() != size)
         throw std::runtime_error("Cannot read \"" + file.string() + "\"");
     return bytes;
-}
-
-void WriteFileThrough(const std::filesystem::path& file,
-                      const std::function<void(std::ostream&)>& write) {
-    std::random_device random;
-    std::ostringstream name;
-    name << '.' << file.filename().string() << ".new-" << std::hex << random();
-    const auto temporary = file.parent_path() / name.str();
-    try {
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw std::runtime_error("Cannot write \"" + file.string() + "\": " +
-                                         std::strerror(errno));
-            write(out);
-            out.flush();
-            if (!out)
-                throw std::runtime_error("Cannot write \"" + file.string() + "\"");
-        }
-        std::filesystem::rename(temporary, file);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
 }
 
 } // namespace lw

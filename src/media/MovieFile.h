@@ -1,11 +1,9 @@
-// Reading a movie file whole with a size limit, and writing a movie file through a stream so that
-// a failed write never leaves a half-written file in place of the old one.
+// Reading a movie file whole with a size limit (movie files are written through WriteFileThrough
+// of platform/ReplacingFile.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <ostream>
 #include <vector>
 
 namespace lw {
@@ -13,12 +11,17 @@ namespace lw {
 // The most a movie may take in memory, read or inflated: larger declarations are refused.
 inline constexpr std::uint64_t kMaxMovieBytes = 512ull * 1024 * 1024;
 
+// A compressed movie may inflate to at most this many times its compressed size (or to
+// kMinInflatedAllowance, whichever is more): real movies stay far below, a bomb does not.
+inline constexpr std::uint64_t kMaxInflateRatio = 100;
+inline constexpr std::uint64_t kMinInflatedAllowance = 16ull * 1024 * 1024;
+
+// Raises TReadError when a compressed movie of `compressedBytes` declares `declaredLength`
+// bytes beyond kMaxMovieBytes or beyond the inflate ratio.
+void CheckDeclaredLength(std::uint64_t declaredLength, std::uint64_t compressedBytes);
+
 // The whole file; raises std::runtime_error naming the file when it cannot be read or is larger
 // than `limit` bytes.
 std::vector<std::uint8_t> ReadFileLimited(const std::filesystem::path& file, std::uint64_t limit);
-
-// Replaces `file` with what `write` puts on the stream: written beside it, then renamed over it.
-void WriteFileThrough(const std::filesystem::path& file,
-                      const std::function<void(std::ostream&)>& write);
 
 } // namespace lw

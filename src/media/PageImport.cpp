@@ -5,9 +5,11 @@
 #include "media/AVM1ToAVM2Util.h"
 #include "media/FileNameParts.h"
 #include "media/FlvToSwf.h"
+#include "media/MovieWorkingCopy.h"
 #include "media/ImageFile.h"
 #include "media/ImageResize.h"
 #include "media/ImportPool.h"
+#include "media/WorkingCopyCache.h"
 #include "model/Project.h"
 
 #include <chrono>
@@ -105,19 +107,26 @@ PlannedPage Plan(const fs::path& file, PageKind kind, const fs::path& tempFolder
         plan.prepared = tempFolder / (BaseNameOf(file.string()) + "_" + photo.GUID + ".swf");
         break;
     case PageKind::Flv:
-        // No GUID in this name: two videos of the same name share it.
-        plan.prepared = tempFolder / (BaseNameOf(file.string()) + ".swf");
+        plan.prepared = MovieCopyName(photo, tempFolder);
         break;
     }
     return plan;
 }
 
+using MakeWorkingCopy = std::function<void(const fs::path& source, const fs::path& copy)>;
+
+void MakeCopy(const MakeWorkingCopy& make, const fs::path& source, const fs::path& copy) {
+    if (make)
+        make(source, copy);
+    else
+        MakeWorkingCopyAndThumbnail(source, copy);
+}
+
 // The slow part. For images it touches nothing but the plan's files, so it may run on a worker.
-void Prepare(PlannedPage& plan) {
+void Prepare(PlannedPage& plan, const MakeWorkingCopy& make = {}) {
     switch (plan.kind) {
     case PageKind::Image:
-        ResizeImageFile(plan.source, plan.prepared, kImportBox.width, kImportBox.height,
-                        kInterpolationDefault);
+        MakeCopy(make, plan.source, plan.prepared);
         break;
     case PageKind::Swf:
         plan.modified = MarkSwfAsAvm2(plan.source, plan.prepared) ? plan.prepared.string() : "";
@@ -188,7 +197,7 @@ std::string NewGuidText() {
 
 std::string WorkingExtension(const std::string& sourceFile) {
     const std::string extension = LowerAscii(ExtensionOf(sourceFile));
-    return extension == ".bmp" ? ".jpg" : extension;
+    return extension == ".bmp" || extension == ".pdf" ? ".jpg" : extension;
 }
 
 fs::path WorkingCopyName(const TBookPage& page, const fs::path& tempFolder) {
@@ -243,7 +252,9 @@ std::vector<TBookPage*> ImportPages(TProject& project, const std::vector<fs::pat
                 plans[planned] = Plan(files[planned], KindOf(files[planned]), tempFolder);
                 // Movies are made in place, in order: two videos may share one movie name.
                 if (plans[planned]->kind == PageKind::Image)
-                    tickets[planned] = pool.Submit([&plan = *plans[planned]] { Prepare(plan); });
+                    tickets[planned] = pool.Submit([&plan = *plans[planned], &callbacks] {
+                        Prepare(plan, callbacks.makeWorkingCopy);
+                    });
             } catch (const std::exception& error) {
                 planErrors[planned] = error.what();
             }
@@ -267,6 +278,8 @@ std::vector<TBookPage*> ImportPages(TProject& project, const std::vector<fs::pat
         } catch (const std::exception& error) {
             if (callbacks.reportError)
                 callbacks.reportError(error.what());
+            if (callbacks.skipFile)
+                callbacks.skipFile(files[i], error.what());
         }
         if (callbacks.setPercent)
             callbacks.setPercent(static_cast<int>((i + 1) * 100 / count));
@@ -305,6 +318,14 @@ void UpgradeOldImagePages(TProject& project) {
     }
 }
 
+void MoveWorkingCopyNames(TBookPage& page, const fs::path& tempFolder) {
+    TPhoto& photo = *page.Photo;
+    photo.ResizeFileName = WorkingCopyName(page, tempFolder).string();
+    if (!photo.ModifiedFileName.empty() && photo.ModifiedFileName != photo.ResizeFileName)
+        photo.ModifiedFileName =
+            (fs::path(photo.ResizeFileName).parent_path() / FileNameOf(photo.ModifiedFileName)).string();
+}
+
 void RefreshImagePages(TProject& project, const fs::path& tempFolder, const ImportCallbacks& callbacks) {
     if (callbacks.setPercent)
         callbacks.setPercent(0);
@@ -325,17 +346,16 @@ void RefreshImagePages(TProject& project, const fs::path& tempFolder, const Impo
     auto renameUpTo = [&](int last) {
         for (; renamed < count && renamed <= last; ++renamed) {
             TPhoto& photo = *project.BookPages->Items(renamed)->Photo;
-            photo.ResizeFileName = WorkingCopyName(*project.BookPages->Items(renamed), tempFolder).string();
-            if (!photo.ModifiedFileName.empty() && photo.ModifiedFileName != photo.ResizeFileName)
-                photo.ModifiedFileName = (fs::path(photo.ResizeFileName).parent_path() /
-                                          FileNameOf(photo.ModifiedFileName)).string();
-            // Movies have no working copy to remake.
-            if (photo.FileType == "swf" || photo.FileType == "flv")
+            MoveWorkingCopyNames(*project.BookPages->Items(renamed), tempFolder);
+            // Movies are made again when missing; document pages are rendered by their renderer.
+            if (photo.FileType == "swf" || photo.FileType == "flv" || !photo.PDFFile.empty()) {
+                if (std::function<void()> remake = PlanMovieRemake(*project.BookPages->Items(renamed), tempFolder))
+                    tickets[static_cast<std::size_t>(renamed)] = pool.Submit(std::move(remake));
                 continue;
+            }
             tickets[static_cast<std::size_t>(renamed)] =
-                pool.Submit([source = fs::path(photo.SrcFileName), copy = fs::path(photo.ResizeFileName)] {
-                    ResizeImageFile(source, copy, kImportBox.width, kImportBox.height, kInterpolationDefault);
-                });
+                pool.Submit([source = fs::path(photo.SrcFileName), copy = fs::path(photo.ResizeFileName),
+                             &make = callbacks.makeWorkingCopy] { MakeCopy(make, source, copy); });
         }
     };
 

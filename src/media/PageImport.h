@@ -27,19 +27,25 @@ struct ImportCallbacks {
     // message names the file and the reason. The host logs "[Host]: Error:" + message and the
     // work goes on with the next file.
     std::function<void(const std::string& message)> reportError;
+    // ImportPages only: a chosen file that did not become a page, and why (after reportError).
+    std::function<void(const std::filesystem::path& file, const std::string& reason)> skipFile;
     // Waits until `ready()` holds. The host runs its message loop here (PumpUntil), so it stays
     // responsive; when empty the calling thread simply blocks.
     std::function<void(const std::function<bool()>& ready)> waitUntil;
     // Runs on a worker thread each time a file is done, so that a waiting loop wakes up to check
     // `ready()` again (the host posts an empty task). Must not throw.
     std::function<void()> wake;
+    // Makes an image page's working copy (and its thumbnail) from its source, on a worker thread;
+    // empty: MakeWorkingCopyAndThumbnail. The host passes its kept copies (WorkingCopyCache::MakeCopy).
+    std::function<void(const std::filesystem::path& source, const std::filesystem::path& copy)> makeWorkingCopy;
 };
 
 // A new globally unique identifier in registry text form: braces, upper-case hexadecimal digits
 // in groups 8-4-4-4-12, 38 characters ("{8F3C...}").
 std::string NewGuidText();
 
-// The extension of a page's working copy: the source's extension in lower case, ".bmp" -> ".jpg".
+// The extension of a page's working copy: the source's extension in lower case, ".bmp" and
+// ".pdf" (a document page) -> ".jpg".
 std::string WorkingExtension(const std::string& sourceFile);
 
 // `tempFolder` / (source base name + "_" + GUID + working extension). Depends only on the page's
@@ -83,12 +89,17 @@ TBookPage* ImportBlankPage(TProject& project, const std::filesystem::path& blank
 // Does nothing when the project has a Version.
 void UpgradeOldImagePages(TProject& project);
 
+// The working-copy names of `page` in `tempFolder`, as RefreshImagePages gives them, without
+// making any file (a publish remakes the copies from the sources itself).
+void MoveWorkingCopyNames(TBookPage& page, const std::filesystem::path& tempFolder);
+
 // Gives every page a fresh working copy in `tempFolder` (after a project is opened, possibly made
 // in another installation): ResizeFileName becomes the page's WorkingCopyName, a ModifiedFileName
 // of another name moves into the same folder, and image pages are reduced again, on the worker
 // threads, with progress 0, then (i + 1) * 100 / n per page. A page whose copy cannot be remade
 // (its source is gone or unreadable) is reported through reportError and keeps its new names; SWF
-// and FLV pages get their names only. An empty ModifiedFileName stays empty.
+// and FLV pages get their movie made again when it is missing (MovieWorkingCopy.h); document pages
+// (DocumentImport.h) get their names only. An empty ModifiedFileName stays empty.
 void RefreshImagePages(TProject& project, const std::filesystem::path& tempFolder,
                        const ImportCallbacks& callbacks = {});
 

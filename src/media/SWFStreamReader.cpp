@@ -1,9 +1,10 @@
 // SWF header reading and writing around an opaque body, and the stage resize of the book player.
 #include "media/SWFStreamReader.h"
 
-#include "media/Endian.h"
 #include "media/MovieFile.h"
 #include "media/Zlib.h"
+#include "platform/ByteOrder.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,10 +54,8 @@ void TSWFStreamReader::LoadFromStream(TMemoryStream& stream) {
         if (FileLength < 8)
             throw TReadError("compressed movie declares a length of " +
                              std::to_string(FileLength) + " bytes, less than its header");
-        if (FileLength > kMaxMovieBytes)
-            throw TReadError("compressed movie declares " + std::to_string(FileLength) +
-                             " bytes, more than the 512 MiB a movie may have");
         const std::size_t rest = stream.Remaining();
+        CheckDeclaredLength(FileLength, stream.Size());
         TMemoryStream plain(InflateExactly(stream.Take(rest), rest, FileLength - 8));
         TBitsEngine bits(plain);
         FrameSize = bits.ReadRect();

@@ -2,10 +2,11 @@
 #include "media/SWFTags.h"
 
 #include "media/ByteStream.h"
-#include "media/Endian.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace lw {
@@ -104,6 +105,17 @@ void TSWFPlaceObject2::WriteTo(std::vector<std::uint8_t>& out) const {
         PutLE16(out, CharacterId);
     if (HasRatio)
         PutLE16(out, Ratio);
+}
+
+void TSWFDefineBinaryData::WriteTo(std::vector<std::uint8_t>& out) const {
+    if (Data.size() > 0xFFFFFFFFu - 6)
+        throw std::length_error("binary data of " + std::to_string(Data.size()) +
+                                " bytes does not fit a tag");
+    WriteTagHeader(out, TSwfTagCode::DefineBinaryData, static_cast<std::uint32_t>(6 + Data.size()),
+                   true);
+    PutLE16(out, CharacterID);
+    PutLE32(out, 0);
+    out.insert(out.end(), Data.begin(), Data.end());
 }
 
 void TSWFShowFrame::WriteTo(std::vector<std::uint8_t>& out) const {

@@ -18,6 +18,7 @@ enum class TSwfTagCode : std::uint16_t {
     DefineVideoStream = 60,
     VideoFrame = 61,
     FileAttributes = 69,
+    DefineBinaryData = 87,
 };
 
 // 8.8 fixed-point form of a frame rate: integer part x 256 + rounded fraction x 256 (halves to
@@ -87,6 +88,13 @@ struct TSWFPlaceObject2 {
     std::uint16_t CharacterId = 0;
     std::uint16_t Ratio = 0;
     void WriteTo(std::vector<std::uint8_t>& out) const;
+};
+
+// A block of bytes under a character id: the id, four reserved zero bytes, then the data.
+struct TSWFDefineBinaryData {
+    std::uint16_t CharacterID = 0;
+    std::vector<std::uint8_t> Data;
+    void WriteTo(std::vector<std::uint8_t>& out) const;  // always the long header
 };
 
 struct TSWFShowFrame {

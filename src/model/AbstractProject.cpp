@@ -356,9 +356,19 @@ void LoadObject(TAbstractProject& object, pugi::xml_node element) {
 
 void AssignObject(TAbstractProject& target, const TAbstractProject& source);
 
+// Items that pair up by position and class are assigned in place (pointers to them stay valid);
+// otherwise the list is made anew.
 void AssignList(TAbstractProjectList& target, const TAbstractProjectList& source) {
     if (&target == &source)
         return;
+    bool samePlaces = target.Count() == source.Count();
+    for (int i = 0; samePlaces && i < source.Count(); ++i)
+        samePlaces = &target.Items(i)->Class() == &source.Items(i)->Class();
+    if (samePlaces) {
+        for (int i = 0; i < source.Count(); ++i)
+            AssignObject(*target.Items(i), *source.Items(i));
+        return;
+    }
     target.Clear();
     for (int i = 0; i < source.Count(); ++i) {
         const TAbstractProject& sourceItem = *source.Items(i);
@@ -562,6 +572,14 @@ void TAbstractProject::LoadFromXMLText(std::string_view text) {
 }
 
 void TAbstractProject::LoadFromXMLFile(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kMaxXMLFileBytes) {
+        TLoadError tooLarge("", "the file has " + std::to_string(size >> 20) + " MiB, more than the " +
+                                    std::to_string(kMaxXMLFileBytes >> 20) + " MiB a project file may have");
+        tooLarge.SetSource(file.string());
+        throw tooLarge;
+    }
     std::string content = ReadWholeFile(file);
     try {
         pugi::xml_document document;

@@ -189,11 +189,17 @@ public:
     // match properties ignoring case; a mentioned list is replaced. Throws TLoadError naming the
     // property and the value; what was applied before the error stays applied.
     void LoadFromNode(pugi::xml_node element);
-    // Deep copy of every property of `source`, looked up by name (normally the same class).
+    // Deep copy of every property of `source`, looked up by name (normally the same class). List
+    // items that pair up by position and class are assigned in place, so pointers to them stay valid.
     void Assign(const TAbstractProject& source);
 
+    // The largest XML file LoadFromXMLFile reads: real projects, styles and settings are far
+    // smaller, and parsing takes several times the file's size in memory.
+    static constexpr std::uintmax_t kMaxXMLFileBytes = 64u << 20;
+
     // Parses an XML file (any encoding with a byte-order mark, else UTF-8) and applies its
-    // document element, whatever its name. Throws std::runtime_error naming the file.
+    // document element, whatever its name. Throws std::runtime_error naming the file; a file
+    // larger than kMaxXMLFileBytes is refused unread.
     void LoadFromXMLFile(const std::filesystem::path& file);
     // The same for XML text in memory.
     void LoadFromXMLText(std::string_view text);

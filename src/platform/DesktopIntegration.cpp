@@ -39,6 +39,34 @@ std::string QuoteForDesktopEntry(const std::string& path) {
 
 } // namespace
 
+std::string ProjectTypeXml() {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"") +
+           kProjectMimeType +
+           "\">\n"
+           "    <comment>Leafwright project</comment>\n"
+           "    <sub-class-of type=\"application/xml\"/>\n"
+           "    <icon name=\"" + kProjectTypeIcon + "\"/>\n"
+           "    <glob pattern=\"*.lwr\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+std::string DesktopEntryText(const std::string& command, const std::string& icon) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Leafwright\n"
+           "GenericName=Page-Flipping Book Maker\n"
+           "Comment=Make page-flipping books from your photos and publish them\n"
+           "Exec=" + command + " %f\n"
+           "Icon=" + icon + "\n"
+           "MimeType=" + std::string(kProjectMimeType) + ";\n"
+           "Categories=Graphics;Publishing;\n"
+           "Keywords=flipbook;book;album;photo;publish;\n"
+           "Terminal=false\n";
+}
+
 std::vector<fs::path> DesktopDataFolders() {
     std::vector<fs::path> folders;
     const char* home = std::getenv("XDG_DATA_HOME");
@@ -78,24 +106,10 @@ void WriteProjectType(const fs::path& userDataFolder, const fs::path& executable
             throw std::runtime_error("cannot create the folder '" + file.parent_path().string() +
                                      "': " + error.message());
     }
-    WriteFileSafely(mimeFile, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                                          "  <mime-type type=\"") +
-                                  kProjectMimeType +
-                                  "\">\n"
-                                  "    <comment>Leafwright project</comment>\n"
-                                  "    <glob pattern=\"*.lwr\"/>\n"
-                                  "  </mime-type>\n"
-                                  "</mime-info>\n");
-    WriteFileSafely(desktopFile, "[Desktop Entry]\n"
-                                 "Type=Application\n"
-                                 "Name=Corvane Leafwright\n"
-                                 "Comment=Make page-flipping books\n"
-                                 "Exec=" + QuoteForDesktopEntry(executable.string()) + " %f\n"
-                                 "Icon=" + (executable.parent_path() / "skin" / "PublishSkin" / "Main" / "ico.ico").string() + "\n"
-                                 "MimeType=" + std::string(kProjectMimeType) + ";\n"
-                                 "Categories=Graphics;Publishing;\n"
-                                 "Terminal=false\n");
+    WriteFileSafely(mimeFile, ProjectTypeXml());
+    WriteFileSafely(desktopFile,
+                    DesktopEntryText(QuoteForDesktopEntry(executable.string()),
+                                     (executable.parent_path() / "skin" / "PublishSkin" / "Main" / "ico.ico").string()));
     // The caches are refreshed when the tools are there; without them the desktop rereads later.
     if (IsProgramOnPath("update-mime-database"))
         StartDetached({"update-mime-database", (userDataFolder / "mime").string()});

@@ -10,6 +10,14 @@
 namespace lw {
 
 inline constexpr const char* kProjectMimeType = "application/x-leafwright-project";
+// The icon-theme name of the project type's icon (the installed package ships it).
+inline constexpr const char* kProjectTypeIcon = "application-x-leafwright-project";
+
+// The shared-mime-info package file of the project type (*.lwr, an XML file).
+std::string ProjectTypeXml();
+// The desktop entry of the program: `command` is the Exec key's program (quoted as the entry
+// needs), `icon` an icon-theme name or a full path. It opens files of the project type.
+std::string DesktopEntryText(const std::string& command, const std::string& icon);
 
 // The data folders searched for a registered type: $XDG_DATA_HOME (or ~/.local/share), then
 // $XDG_DATA_DIRS (or /usr/local/share:/usr/share).

@@ -75,7 +75,8 @@ bool IsWritableFolder(const fs::path& folder) {
 }
 
 fs::path ChooseWritableFolder(const fs::path& programFolder, const fs::path& userDataFolder) {
-    if (IsWritableFolder(programFolder))
+    std::error_code error;
+    if (!fs::exists(programFolder / kInstalledMarker, error) && IsWritableFolder(programFolder))
         return programFolder;
     return userDataFolder;
 }
@@ -115,6 +116,13 @@ fs::path UserDataFolder() {
     if (!dataHome.empty() && fs::path(dataHome).is_absolute())
         return fs::path(dataHome) / "leafwright";
     return HomeFolder() / ".local" / "share" / "leafwright";
+}
+
+fs::path UserCacheFolder() {
+    const std::string cacheHome = EnvironmentValue("XDG_CACHE_HOME");
+    if (!cacheHome.empty() && fs::path(cacheHome).is_absolute())
+        return fs::path(cacheHome) / "leafwright";
+    return HomeFolder() / ".cache" / "leafwright";
 }
 
 fs::path UserDocumentsFolder() {

@@ -12,8 +12,9 @@ namespace lw {
 // Installation resources (res/, skin/, flmres.dat, URL.cfg) are read from here.
 const std::filesystem::path& ProgramFolder();
 
-// The folder the program writes Log/, Temp/, path.cfg and Templates.xml into: the program folder
-// when it is writable, else UserDataFolder() (created on demand). Decided once per process.
+// The folder the program writes into: Log/, Temp/, path.cfg, Templates.xml, and the user's own
+// templates and update downloads when those land. The program folder when it is writable and not
+// an installed one, else UserDataFolder() (created on demand). Decided once per process.
 const std::filesystem::path& WritableFolder();
 
 // True when WritableFolder() is not the program folder (the log says so at start-up).
@@ -29,6 +30,10 @@ std::filesystem::path HomeFolder();
 // ~/.local/share/leafwright. Not created here.
 std::filesystem::path UserDataFolder();
 
+// $XDG_CACHE_HOME/leafwright when that variable holds an absolute path, else ~/.cache/leafwright.
+// Not created here.
+std::filesystem::path UserCacheFolder();
+
 // The user's documents and pictures folders: the XDG user folders DOCUMENTS and PICTURES from
 // user-dirs.dirs, falling back to ~/Documents and ~/Pictures.
 std::filesystem::path UserDocumentsFolder();
@@ -41,7 +46,12 @@ std::filesystem::path UserPicturesFolder();
 std::optional<std::filesystem::path> FindUserDir(std::string_view userDirsText, std::string_view name,
                                                  const std::filesystem::path& home);
 
-// The program folder when a file can be created in it, else the user data folder.
+// The file an installed program folder holds (the package puts it there): such a folder is never
+// written to, even by a user who could (the superuser), so the package's files stay its own.
+inline constexpr const char* kInstalledMarker = "installed.txt";
+
+// The program folder when a file can be created in it and it holds no kInstalledMarker, else the
+// user data folder.
 std::filesystem::path ChooseWritableFolder(const std::filesystem::path& programFolder,
                                            const std::filesystem::path& userDataFolder);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -51,16 +52,42 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 } // namespace
 
-std::filesystem::path InstanceRuntimeFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        std::error_code error;
-        if (std::filesystem::is_directory(runtime, error))
-            return runtime;
+std::string PrivateFolderProblem(const std::filesystem::path& folder) {
+    struct stat status{};
+    if (::lstat(folder.c_str(), &status) != 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    if (S_ISLNK(status.st_mode))
+        return "is a symbolic link";
+    if (!S_ISDIR(status.st_mode))
+        return "is not a folder";
+    if (status.st_uid != ::geteuid())
+        return "belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+    if ((status.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        return std::string("is open to other users (mode ") + mode + ")";
     }
-    std::filesystem::path folder = "/tmp/leafwright-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);
-    return folder;
+    return {};
+}
+
+std::filesystem::path ChooseRuntimeFolder(const char* xdgRuntime, const std::filesystem::path& fallback) {
+    if (xdgRuntime != nullptr && xdgRuntime[0] == '/' && PrivateFolderProblem(xdgRuntime).empty())
+        return xdgRuntime;
+    ::mkdir(fallback.c_str(), 0700);
+    const std::string problem = PrivateFolderProblem(fallback);
+    if (!problem.empty())
+        throw std::runtime_error("the runtime folder '" + fallback.string() + "' " + problem);
+    return fallback;
+}
+
+std::filesystem::path InstanceRuntimeFolder() {
+    return ChooseRuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), "/tmp/leafwright-" + std::to_string(::geteuid()));
+}
+
+std::string AbsoluteHandOver(const std::string& commandLine, const std::filesystem::path& workingFolder) {
+    if (commandLine.empty() || commandLine.front() == '/')
+        return commandLine;
+    return (workingFolder / commandLine).string();
 }
 
 std::string JoinCommandLine(const std::vector<std::string>& args) {
@@ -152,10 +179,15 @@ void TInstanceLock::Serve() {
         std::string text;
         char buffer[4096];
         bool complete = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHandOverSeconds);
         for (;;) {
-            pollfd readable[2] = {{client, POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
-            if (::poll(readable, 2, 10000) <= 0 || readable[1].revents != 0)
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
                 break; // a sender that never finishes is dropped
+            pollfd readable[2] = {{client, POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+            if (::poll(readable, 2, static_cast<int>(left.count())) <= 0 || readable[1].revents != 0)
+                break;
             const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
             if (got < 0 && errno == EINTR)
                 continue;
@@ -167,6 +199,8 @@ void TInstanceLock::Serve() {
             if (text.size() > kMaxHandOverBytes)
                 break;
         }
+        if (text.find('\0') != std::string::npos)
+            complete = false; // a path with a NUL would be cut short: refused
         if (complete && handler_)
             handler_(text);
         if (complete)

@@ -12,18 +12,36 @@
 
 namespace lw {
 
-// $XDG_RUNTIME_DIR when it is an absolute folder, else /tmp/leafwright-UID (created 0700).
+// Why `folder` may not hold the instance's lock, socket and private files; empty when it is a
+// folder (not a link) owned by this user and closed to everyone else.
+std::string PrivateFolderProblem(const std::filesystem::path& folder);
+
+// `xdgRuntime` when it is an absolute path to a private folder of the user, else `fallback`
+// (made 0700 when missing) when that is one. Throws std::runtime_error saying what is wrong with
+// `fallback` otherwise: another user's folder is never used.
+std::filesystem::path ChooseRuntimeFolder(const char* xdgRuntime, const std::filesystem::path& fallback);
+
+// ChooseRuntimeFolder of $XDG_RUNTIME_DIR and /tmp/leafwright-UID.
 std::filesystem::path InstanceRuntimeFolder();
 
 // The command line a second start hands over: every argument followed by one space, trimmed.
 std::string JoinCommandLine(const std::vector<std::string>& args);
+
+// A handed-over path as the running instance must read it: a relative one is made absolute from
+// the second start's own folder `workingFolder` (the running instance's folder is another).
+std::string AbsoluteHandOver(const std::string& commandLine, const std::filesystem::path& workingFolder);
+
+// The most a hand-over connection may take, from connect to its end: a sender slower than this
+// is dropped, so it cannot hold up the starts after it.
+inline constexpr int kHandOverSeconds = 5;
 
 // The running instance's side. The lock is held for the object's life; the kernel releases it
 // when the process ends in any way, so a killed instance leaves nothing that blocks a new start.
 class TInstanceLock {
 public:
     // Called on the listener's thread with the handed-over text ("" for a start without
-    // arguments); must return only when the request has been handled.
+    // arguments); must return only when the request has been handled. A text holding a NUL
+    // byte is refused unhandled.
     using HandOverHandler = std::function<void(const std::string& commandLine)>;
 
     // Takes the lock in `folder`; IsFirst() tells whether this process got it. Throws

@@ -1,13 +1,13 @@
 // The publish worker's steps: images, audio, and the build of the package or of the target's files.
 #include "publish/ExportFlash.h"
 
-#include "app/MessageLoop.h"
 #include "log/CvnLog.h"
-#include "media/ImageFile.h"
-#include "media/ImageResize.h"
+#include "loop/MessageLoop.h"
+#include "media/DocumentImport.h"
 #include "model/Project.h"
 #include "publish/ExportTypes.h"
 #include "publish/FileMerger.h"
+#include "publish/ImageStage.h"
 #include "publish/PublishTargets.h"
 
 #include <filesystem>
@@ -24,7 +24,7 @@ TExportFlash::~TExportFlash() = default;
 
 void TExportFlash::CheckCancel() const {
     if (Thread != nullptr && Thread->Terminated())
-        throw std::runtime_error(kUserCancel);
+        throw TExportCancel();
 }
 
 void TExportFlash::SendProcessMsg(TExportStage stage, int value) {
@@ -44,27 +44,9 @@ void TExportFlash::ProcessMedia() {
 }
 
 void TExportFlash::ProcessImages() {
-    const int quality = Project.BookSetting->PhotoQuality;
-    const int count = Project.BookPages->Count();
-    for (int i = 0; i < count; ++i) {
-        const TPhoto& photo = *Project.BookPages->Items(i)->Photo;
-        if (IsImageFile(photo.SrcFileName)) {
-            if (quality != 0)
-                ResizeImageFile(photo.SrcFileName, photo.ResizeFileName, quality, quality, kInterpolationDefault);
-            else
-                fs::copy_file(photo.SrcFileName, photo.ResizeFileName, fs::copy_options::overwrite_existing);
-            if (photo.HasEdit)
-                RestoreEditedImage(photo);
-        }
-        SendProcessMsg(TExportStage::Image, i);
-    }
-}
-
-void TExportFlash::RestoreEditedImage(const TPhoto& photo) {
-    if (photo.ModifiedFileName.empty() || fs::exists(photo.ModifiedFileName))
-        return;
-    const fs::path copy = fs::path(photo.EditXMLFile).parent_path() / fs::path(photo.ModifiedFileName).filename();
-    fs::copy_file(copy, photo.ModifiedFileName, fs::copy_options::overwrite_existing);
+    ProcessPageImages(Project, Places.programFolder / kPdfRendererName, ImageThreads,
+                      {.pageDone = [this](int index) { SendProcessMsg(TExportStage::Image, index); },
+                       .checkCancel = [this] { CheckCancel(); }});
 }
 
 void TExportFlash::ProcessAudio() {
@@ -76,10 +58,11 @@ void TExportFlash::Build() {
     AppLog().WriteLine("[host]:Send Build File ProcessMsg");
     SendProcessMsg(TExportStage::Build, 0);
     AppLog().WriteLine("[host]:Start Merge File");
-    if (Flag.ExportType != "ExportType_XML") {
+    const TExportType& type = ExportTypeOf(Flag.ExportType);
+    if (type.writesPackage) {
         const bool result = BuildPackage();
         AppLog().WriteLine(std::string("[host]:End Merge File:") + (result ? "-1" : "0"));
-        if (Flag.ExportType == "ExportType_Html")
+        if (type.writesHtmlPage)
             WriteHtmlPage(Project, Places.programFolder);
         return;
     }
@@ -92,16 +75,19 @@ bool TExportFlash::BuildPackage() {
     std::string flipShow;
     ReadPayload(Places.programFolder / "flmres.dat", flipShow);
     const fs::path player = Places.tempFolder / "Player.swf";
+    // The package is written beside the old one and swapped in only when complete, so a publish
+    // that fails part-way leaves the book published before it as it was.
     AppLog().WriteLine("[host]:Delete Export File");
-    std::error_code ignored;
-    fs::remove(Project.OutputFile, ignored);
     AppLog().WriteLine("[host]:Free FileMerger");
     FFileMerger.reset();
     AppLog().WriteLine("[host]:Create FileMerger");
-    FFileMerger = std::make_unique<TFileMerger>(player, Project.FileName);
+    // No project file: the job does not write the user's project; the main thread does, from
+    // the document the package embeds.
+    FFileMerger = std::make_unique<TFileMerger>(player, fs::path());
     FFileMerger->FlipShowStream = flipShow;
     AppLog().WriteLine("[host]:FFileMerger.MergeFile");
     const bool result = FFileMerger->MergeFile(Project.OutputFile, Project);
+    SavedProject_ = FFileMerger->ProjectDocument;
     AppLog().WriteLine(std::string("[host]:FFileMerger.MergeFile Result:") + (result ? "-1" : "0"));
     FFileMerger->FlipShowStream = {};
     AppLog().WriteLine("[host]:End MergeFile");

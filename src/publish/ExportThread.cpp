@@ -1,14 +1,14 @@
-// The publish job's thread: runs the worker, turns its end into one finish or failure
-// notification, and the process-wide current job.
+// The publish job's thread: runs the worker on the job's copy of the project, turns its end into
+// one typed outcome posted to the window, and the process-wide current job.
 #include "publish/ExportThread.h"
 
-#include "app/MessageLoop.h"
 #include "log/CvnLog.h"
+#include "loop/MessageLoop.h"
+#include "model/Project.h"
 #include "publish/ExportFlash.h"
 #include "publish/ExportTypes.h"
 
 #include <exception>
-#include <stdexcept>
 
 namespace lw {
 
@@ -16,10 +16,18 @@ namespace {
 
 std::unique_ptr<TExportThread> currentJob; // the process-wide current job
 
+std::shared_ptr<TProject> CopyOf(const TProject& project) {
+    auto copy = std::make_shared<TProject>();
+    copy->Assign(project);
+    copy->FileName = project.FileName;
+    copy->OutputFile = project.OutputFile;
+    return copy;
+}
+
 } // namespace
 
-TExportThread::TExportThread(TProject& project, TExportFlag flag, TPublishPlaces places)
-    : Project_(project), Flag_(std::move(flag)), Places_(std::move(places)) {}
+TExportThread::TExportThread(const TProject& project, TExportFlag flag, TPublishPlaces places)
+    : Project_(CopyOf(project)), Flag_(std::move(flag)), Places_(std::move(places)) {}
 
 TExportThread::~TExportThread() {
     Terminate();
@@ -41,56 +49,44 @@ void TExportThread::WaitFor() {
 }
 
 void TExportThread::Execute() {
+    TExportOutcome outcome;
     try {
-        TExportFlash worker(Project_, this, Flag_, Places_);
+        TExportFlash worker(*Project_, this, Flag_, Places_);
         worker.ProcessMedia();
         if (Terminated())
-            throw std::runtime_error(kUserCancel);
+            throw TExportCancel();
         worker.Build();
-        ResultText_ = "Success";
         AppLog().WriteLine("[host]:Export Success.");
+        // From here on the copy belongs to the outcome: the job does not touch it again.
+        outcome = TExportFinished{.preview = Flag_.IsPreview,
+                                  .exportTypeIndex = ExportTypeOf(Flag_.ExportType).index,
+                                  .project = std::move(Project_),
+                                  .savedProject = worker.SavedProject()};
+    } catch (const TExportCancel&) {
+        AppLog().WriteLine(std::string("[host]:Err Msg:") + kUserCancel);
+        outcome = TExportCancelled{};
     } catch (const std::exception& error) {
-        ResultText_ = error.what();
-        if (ResultText_ == "Success") // an exception must never read as success
-            ResultText_ = "Success (an error with this text)";
+        AppLog().WriteLine(std::string("[host]:Err Msg:") + error.what());
+        outcome = TExportFailed{error.what()};
     }
-    Notify();
+    Notify(std::move(outcome));
     ended_.store(true);
     // Wakes a WaitFor pumping the loop: it checks `ended_` after this task.
     if (Flag_.WindowHandle != nullptr)
         Flag_.WindowHandle->Loop().Post([] {});
 }
 
-void TExportThread::Notify() {
+void TExportThread::Notify(TExportOutcome outcome) {
     TExportWindow* window = Flag_.WindowHandle;
-    if (ResultText_ == "Success") {
-        if (window == nullptr)
-            return;
-        const bool preview = Flag_.IsPreview;
-        const int index = ExportTypeOf(Flag_.ExportType).index;
-        window->Loop().Post([alive = window->Alive(), window, preview, index] {
-            if (!alive.expired())
-                window->ExportFinish(preview, index);
-        });
-        return;
-    }
-    std::string text;
-    if (ResultText_ == kUserCancel) {
-        text = kCancelText;
-        AppLog().WriteLine(std::string("[host]:Err Msg:") + kUserCancel);
-    } else {
-        text = kFailurePrefix + ResultText_;
-        AppLog().WriteLine("[host]:Err Msg:" + ResultText_);
-    }
     if (window == nullptr)
         return;
-    window->Loop().Post([alive = window->Alive(), window, text = std::move(text)] {
+    window->Loop().Post([alive = window->Alive(), window, outcome = std::move(outcome)]() mutable {
         if (!alive.expired())
-            window->ExportError(text);
+            window->ExportEnded(std::move(outcome));
     });
 }
 
-TExportThread* StartExport(TProject& project, const TExportFlag& flag, const TPublishPlaces& places) {
+TExportThread* StartExport(const TProject& project, const TExportFlag& flag, const TPublishPlaces& places) {
     currentJob.reset();
     currentJob = std::make_unique<TExportThread>(project, flag, places);
     currentJob->Resume();

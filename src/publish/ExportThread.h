@@ -1,13 +1,16 @@
-// The background publish job: one TExportThread at a time runs the worker on its own thread and
-// reports to the main window only through its message loop (progress sent and waited for; finish
-// and failure posted). Cancel is cooperative: the worker checks the terminate request.
+// The background publish job: one TExportThread at a time runs the worker on its own thread, on its
+// own deep copy of the project taken when the job is made, and reports to the main window only
+// through its message loop (progress sent and waited for; the outcome posted). Cancel is
+// cooperative: the worker checks the terminate request.
 #pragma once
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 
 namespace lw {
 
@@ -16,6 +19,35 @@ class TProject;
 
 // The job's stages in its progress notifications.
 enum class TExportStage { Image = 1, Audio = 2, Build = 3 };
+
+// The job ended with its book written. `project` is the job's own copy as it published it (the
+// resource places and, for the loose-files target, the new page paths and project file), handed
+// over to the loop with the outcome; `savedProject` is the project document the package embeds,
+// for the project's own file (empty when no package was built).
+struct TExportFinished {
+    bool preview = false;
+    int exportTypeIndex = 0;
+    std::shared_ptr<TProject> project;
+    std::string savedProject;
+};
+// The job ended with an error: the exception's message.
+struct TExportFailed {
+    std::string message;
+};
+// The job stopped at a cancel check.
+struct TExportCancelled {};
+using TExportOutcome = std::variant<TExportFinished, TExportFailed, TExportCancelled>;
+
+// What the worker throws at a cancel check.
+inline constexpr const char* kUserCancel = "User Cancel";
+struct TExportCancel : std::runtime_error {
+    TExportCancel() : std::runtime_error(kUserCancel) {}
+};
+// The user's texts of a job that did not finish.
+inline constexpr const char* kCancelText = "Build failed because user cancel published.";
+inline constexpr const char* kFailurePrefix = "Failed to publish, because ";
+// What the user is told when a publish, or New or Open, is asked for while a book is being published.
+inline constexpr const char* kAlreadyPublishingMessage = "A book is being published. Please wait until it is finished.";
 
 // The main window's side of the job's notifications. Every call runs on the loop's thread.
 class TExportWindow {
@@ -30,8 +62,7 @@ public:
     std::weak_ptr<int> Alive() const { return alive_; }
 
     virtual void ExportProgress(int stage, int value) = 0;
-    virtual void ExportError(const std::string& text) = 0;
-    virtual void ExportFinish(bool preview, int exportTypeIndex) = 0;
+    virtual void ExportEnded(TExportOutcome outcome) = 0;
 
 private:
     MessageLoop& loop_;
@@ -51,15 +82,11 @@ struct TPublishPlaces {
     std::filesystem::path tempFolder;    // Player.swf prepared for this book, LWR_Preview.swf
 };
 
-// The cancel exception's message: any exception with exactly this message counts as a cancel.
-inline constexpr const char* kUserCancel = "User Cancel";
-inline constexpr const char* kCancelText = "Build failed because user cancel published.";
-inline constexpr const char* kFailurePrefix = "Failed to publish, because ";
-
 class TExportThread {
 public:
-    // Created suspended: Resume starts the thread.
-    TExportThread(TProject& project, TExportFlag flag, TPublishPlaces places);
+    // Created suspended: Resume starts the thread. Takes a deep copy of `project` (with its file
+    // name and output file) on the calling thread; the job never touches `project` itself.
+    TExportThread(const TProject& project, TExportFlag flag, TPublishPlaces places);
     // Asks the thread to terminate and waits for it to end (pumping the window's loop when called
     // on its thread, so a job waiting in a progress notification is served).
     ~TExportThread();
@@ -74,25 +101,23 @@ public:
     void WaitFor();
 
     const TExportFlag& Flag() const { return Flag_; }
-    // "Success" or the message of the exception that ended the job; read it after WaitFor.
-    const std::string& ResultText() const { return ResultText_; }
 
 private:
     void Execute();
-    void Notify();
+    void Notify(TExportOutcome outcome);
 
-    TProject& Project_;
+    std::shared_ptr<TProject> Project_; // the job's own copy
     TExportFlag Flag_;
     TPublishPlaces Places_;
-    std::string ResultText_;
     std::atomic<bool> terminate_{false};
     std::atomic<bool> ended_{false};
     std::thread thread_;
 };
 
 // The current job (at most one per process). All three run on the main thread.
-// Frees a previous job first (waiting for it), then creates and starts a new one.
-TExportThread* StartExport(TProject& project, const TExportFlag& flag, const TPublishPlaces& places);
+// Frees a previous job first (waiting for it), then creates and starts a new one on a copy of
+// `project`.
+TExportThread* StartExport(const TProject& project, const TExportFlag& flag, const TPublishPlaces& places);
 // Sets the current job's terminate request, if there is a job.
 void CancelExport();
 // Frees `job` if it is still the current one; returns when its thread has ended.

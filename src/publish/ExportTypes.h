@@ -1,6 +1,9 @@
 // The export types of a publish: each type's name, the index its finish notification carries,
-// the output dialog's title and its finishing step. Declared once here; read by ExportTypeOf.
+// the output dialog's title and its finishing step. Declared once here (the names are those of the
+// request vocabulary); read by ExportTypeOf. The editor page's Publish tab offers the same names.
 #pragma once
+
+#include "bridge/FuncNameConst.h"
 
 #include <array>
 #include <string_view>
@@ -20,12 +23,12 @@ struct TExportType {
 };
 
 inline constexpr std::array<TExportType, 6> kExportTypes{{
-    {"ExportType_SWF", 0, "Create SWF", false, true, false},
-    {"ExportType_EXE", 1, "Create EXE", true, true, false},
-    {"ExportType_Html", 2, "Publish as HTML", false, true, true},
-    {"ExportType_Email", 3, "Send via Email", false, true, false},
-    {"ExportType_SCR", 4, "Create Screen Saver", false, true, false},
-    {"ExportType_XML", 0, "Output", false, false, false},
+    {fn::ExportType_SWF, 0, "Create SWF", false, true, false},
+    {fn::ExportType_EXE, 1, "Create EXE", true, true, false},
+    {fn::ExportType_Html, 2, "Publish as HTML", false, true, true},
+    {fn::ExportType_Email, 3, "Send via Email", false, true, false},
+    {fn::ExportType_SCR, 4, "Create Screen Saver", false, true, false},
+    {fn::ExportType_XML, 0, "Output", false, false, false},
 }};
 
 // The row of `name`, compared exactly; nullptr for a name outside the table.

@@ -4,7 +4,8 @@
 #include "publish/FileMerger.h"
 
 #include "model/Project.h"
-#include "publish/ByteOrder.h"
+#include "platform/ByteOrder.h"
+#include "platform/SafeFile.h"
 #include "publish/FileStreams.h"
 
 #include <exception>
@@ -21,6 +22,12 @@ std::string TooLarge(std::string_view what, std::uint64_t length) {
     text << "The book is too large to publish: " << what << " would have " << length
          << " bytes, more than the " << MaxPackageLength << " a package can hold";
     return text.str();
+}
+
+std::string BigEndian32(std::uint64_t value) {
+    std::string bytes;
+    PutBE32(bytes, static_cast<std::uint32_t>(value));
+    return bytes;
 }
 
 } // namespace
@@ -52,7 +59,7 @@ bool TFileMerger::MergeFile(const std::filesystem::path& output, TProject& proje
     try {
         player.emplace(PlayerFile);
         out.emplace(output);
-        out->AppendFile(*player, player->Size(), "the player movie");
+        AppendFile(*out, *player, player->Size(), "the player movie");
     } catch (const std::runtime_error&) {
         std::throw_with_nested(std::runtime_error("File not found: \"" + output.string() + "\""));
     }
@@ -60,10 +67,9 @@ bool TFileMerger::MergeFile(const std::filesystem::path& output, TProject& proje
 
     CollectResources(player->Size());
 
-    TInputFile projectFile(ProjectFile);
-    CheckPackageLength(player->Size(), FlipShowStream.size(), projectFile.Size(), ResourcesLength);
+    CheckPackageLength(player->Size(), FlipShowStream.size(), ProjectDocument.size(), ResourcesLength);
     AppendSizedStream(*out, FlipShowStream);
-    AppendSizedFile(*out, projectFile, "the project file");
+    AppendSizedStream(*out, ProjectDocument);
     AppendResources(*out);
     WriteTrailer(*out);
     out->Commit();
@@ -103,13 +109,15 @@ void TFileMerger::CollectResources(std::uint64_t playerLength) {
         AddResourceFile(p.Logo->FileName, *p.Logo->StreamInfo, "logo");
 
     // The block and the package must fit their 32-bit fields; checked before anything changes
-    // (the project file's length is added once it is saved).
+    // (the project document's length is added once it is made).
     CheckPackageLength(playerLength, FlipShowStream.size(), 0, ResourcesLength);
     for (const TResourceFile& resource : Resources) {
         resource.StreamInfo->Position = resource.Position;
         resource.StreamInfo->Size = static_cast<std::uint32_t>(resource.Size);
     }
-    Project->Save();
+    ProjectDocument = Project->ToXMLDocument("Project");
+    if (!ProjectFile.empty())
+        WriteFileSafely(ProjectFile, ProjectDocument);
 }
 
 // A background contributes its source file whenever it names one, whether it shows it or not.
@@ -148,13 +156,8 @@ void TFileMerger::AddResourceFile(const std::string& file, TStreamInfo& streamIn
 }
 
 void TFileMerger::AppendSizedStream(TReplacingFile& out, std::string_view bytes) {
-    out.Append(AsBytes(BigEndian32(static_cast<std::uint32_t>(bytes.size()))));
+    out.Append(BigEndian32(bytes.size()));
     out.Append(bytes);
-}
-
-void TFileMerger::AppendSizedFile(TReplacingFile& out, TInputFile& file, std::string_view name) {
-    out.Append(AsBytes(BigEndian32(static_cast<std::uint32_t>(file.Size()))));
-    out.AppendFile(file, file.Size(), name);
 }
 
 // Second look: each resource is copied whole, and must still have the size measured at the first.
@@ -166,7 +169,7 @@ void TFileMerger::AppendResources(TReplacingFile& out) {
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(resource.Name + ": " + e.what());
         }
-        out.AppendFile(*in, resource.Size, resource.Name);
+        AppendFile(out, *in, resource.Size, resource.Name);
     }
 }
 
@@ -174,7 +177,7 @@ void TFileMerger::WriteTrailer(TReplacingFile& out) {
     const std::uint64_t length = out.Length();
     if (length + PackageTrailerLength > MaxPackageLength)
         throw std::runtime_error(TooLarge("the package", length + PackageTrailerLength));
-    out.Append(AsBytes(BigEndian32(static_cast<std::uint32_t>(length))));
+    out.Append(BigEndian32(length));
     WriteMarker(out);
 }
 

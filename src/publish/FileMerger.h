@@ -19,17 +19,19 @@ class TPhoto;
 class TProject;
 class TReplacingFile;
 class TStreamInfo;
-class TInputFile;
 
 // Builds one package. The creator sets FlipShowStream after construction; MergeFile is called once.
 //
 // The package is written in two looks at the resources: first every resource file is opened and
 // its size taken, which gives each object's TStreamInfo (place in the resource block) before
-// anything is copied; the project is saved with those values; then the parts are copied to the
-// output one after another. Only a copy buffer is held, whatever the size of the media. A file
-// whose size differs at the second look is an error.
+// anything is copied; the project document is made with those values (and saved to the project
+// file, when there is one); then the parts are copied to the output one after another. Only a
+// copy buffer is held, whatever the size of the media. A file whose size differs at the second
+// look is an error.
 class TFileMerger {
 public:
+    // `projectFile` receives the project document; empty when the caller saves ProjectDocument
+    // itself (the publish job hands it to the main thread, which owns the user's project file).
     TFileMerger(std::filesystem::path playerFile, std::filesystem::path projectFile);
 
     // Writes the whole package to `output` and returns true, or throws std::runtime_error:
@@ -37,13 +39,14 @@ public:
     // nested); the platform's open error, prefixed by the object ("page 3 photo: Cannot open
     // ..."), for a resource file; a clear error when the package would pass 4 GiB - 1 bytes.
     // On any error no file is left under the output name (an older file there stays as it was).
-    // Sets the TStreamInfo of every object that contributes a file and saves the project to
-    // its own file before the resources are copied.
+    // Sets the TStreamInfo of every object that contributes a file, makes ProjectDocument and
+    // saves it to ProjectFile (if any) before the resources are copied.
     bool MergeFile(const std::filesystem::path& output, TProject& project);
 
     std::filesystem::path PlayerFile;  // the prepared player movie
-    std::filesystem::path ProjectFile; // the project's own file, embedded as saved
+    std::filesystem::path ProjectFile; // the project's own file, or empty
     std::string_view FlipShowStream;   // the book engine; not owned, must outlive MergeFile
+    std::string ProjectDocument;       // the project as embedded (and saved), set by MergeFile
 
 private:
     // One resource file of the block, as measured at the first look.
@@ -61,7 +64,6 @@ private:
     void AddPhoto(TPhoto& photo, std::string name);
     void AddResourceFile(const std::string& file, TStreamInfo& streamInfo, std::string name);
     void AppendSizedStream(TReplacingFile& out, std::string_view bytes);
-    void AppendSizedFile(TReplacingFile& out, TInputFile& file, std::string_view name);
     void AppendResources(TReplacingFile& out);
     void WriteTrailer(TReplacingFile& out);
 

@@ -1,6 +1,8 @@
-// Raw file access for the publishing files: an input file read in pieces, and a new file written
-// beside its final name that takes that name only when it is complete.
+// Raw file access for the publishing files: an input file read in pieces, and whole input files
+// appended to a replacing file with a check that they did not change size meanwhile.
 #pragma once
+
+#include "platform/ReplacingFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,36 +38,8 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// A new file that replaces `target` when committed. Until then the data goes to a hidden file in
-// the same folder; if the object is destroyed without a commit, that file is removed and `target`
-// is untouched, so no half-written file ever carries the target's name.
-class TReplacingFile {
-public:
-    explicit TReplacingFile(const std::filesystem::path& target); // throws "Cannot create ..."
-    ~TReplacingFile();
-    TReplacingFile(const TReplacingFile&) = delete;
-    TReplacingFile& operator=(const TReplacingFile&) = delete;
-
-    const std::filesystem::path& Target() const { return target_; }
-    std::uint64_t Length() const { return length_; }
-
-    void Append(std::string_view bytes);
-    // Appends exactly `size` bytes of `source`, from its start, and checks that the file holds
-    // no more than that; a file that has grown or shrunk meanwhile is an error naming `name`.
-    void AppendFile(TInputFile& source, std::uint64_t size, std::string_view name);
-    // Flushes the file to disk and renames it over the target.
-    void Commit();
-
-private:
-    void WriteAll(const char* data, std::size_t count);
-    void CopyRange(TInputFile& source, std::uint64_t size, std::string_view name);
-    void StartWriteback();
-
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    int fd_ = -1;
-    std::uint64_t length_ = 0;
-    std::uint64_t writebackFrom_ = 0;
-};
+// Appends exactly `size` bytes of `source`, from its start, to `out` and checks that the file
+// holds no more than that; a file that has grown or shrunk meanwhile is an error naming `name`.
+void AppendFile(TReplacingFile& out, TInputFile& source, std::uint64_t size, std::string_view name);
 
 } // namespace lw

@@ -36,6 +36,30 @@ std::string MailOutcomeText(int result) {
     return "Failed to send the email";
 }
 
+std::string MailFailureText(int status) {
+    // What xdg-email's exit statuses mean; it has none for a user who cancels (the mail program
+    // only receives the message), so a failure is never reported as a cancel.
+    std::string reason;
+    switch (status) {
+    case -1:
+        reason = ": the program xdg-email could not be started (it comes with the xdg-utils package).";
+        break;
+    case 2:
+        reason = ": the published file could not be found.";
+        break;
+    case 3:
+        reason = ": no e-mail program is set up on this computer to take the message.";
+        break;
+    case 4:
+        reason = ": the e-mail program could not be started.";
+        break;
+    default:
+        reason = " (xdg-email ended with status " + std::to_string(status) + ").";
+        break;
+    }
+    return MailOutcomeText(2) + reason;
+}
+
 int SendMailWithAttachments(UiChannel& ui, const std::vector<std::string>& files, const TCommandRunner& run) {
     std::vector<std::string> command{"xdg-email", "--utf8", "--subject", kMailSubject, "--body",
                                      MailMessageBody(std::time(nullptr))};
@@ -44,10 +68,11 @@ int SendMailWithAttachments(UiChannel& ui, const std::vector<std::string>& files
         command.push_back(file);
     }
     const int status = run ? run(command) : RunAndWait(command);
-    // xdg-email: 0 handed over; 3 or not startable: no mail program to hand it to.
-    const int result = status == 0 ? 0 : (status == -1 || status == 3) ? 1 : 2;
+    // xdg-email: 0 handed over to the mail program; anything else a failure, said with its reason.
+    const int result = status == 0 ? 0 : 2;
     AppLog().WriteLine("[host]:Send mail, xdg-email status " + std::to_string(status));
-    ShowMessageBox(ui, MailOutcomeText(result), kMailCaption, MsgButtons::OK, MsgIcon::Warning);
+    ShowMessageBox(ui, result == 0 ? MailOutcomeText(0) : MailFailureText(status), kMailCaption, MsgButtons::OK,
+                   MsgIcon::Warning);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/UiChannel.h"
+#include "ui/UiVocabulary.h"
 
 #include <stdexcept>
 
@@ -58,7 +59,7 @@ void TOutputForm::FormShow() {
     tFileName = projectFile.filename() == "project_temp.lwr" ? Project.TitleText->Text : projectFile.stem().string();
     std::error_code ignored;
     fs::create_directory(folder, ignored);
-    if (const TExportType* type = FindExportType(ExportType); type != nullptr && type->name != "ExportType_XML") {
+    if (const TExportType* type = FindExportType(ExportType); type != nullptr && type->writesPackage) {
         lbTitle = std::string(type->title);
         AutoRunVisible = type->autoRunOption;
     }
@@ -66,19 +67,19 @@ void TOutputForm::FormShow() {
 
 nlohmann::json TOutputForm::Controls() const {
     return nlohmann::json::array({
-        {{"name", "lbTitle"}, {"type", "title"}, {"caption", lbTitle}},
-        {{"name", "lblOutputPath"}, {"type", "label"}, {"caption", "Output Path:"}},
-        {{"name", "tFilePath"}, {"type", "edit"}, {"text", tFilePath}, {"button", "tFilePathButton"}},
-        {{"name", "lblFileName"}, {"type", "label"}, {"caption", "FileName:"}},
-        {{"name", "tFileName"}, {"type", "edit"}, {"text", tFileName}},
+        {{"name", "lbTitle"}, {"type", ui_control::Title}, {"caption", lbTitle}},
+        {{"name", "lblOutputPath"}, {"type", ui_control::Label}, {"caption", "Output Path:"}},
+        {{"name", "tFilePath"}, {"type", ui_control::Edit}, {"text", tFilePath}, {"button", "tFilePathButton"}},
+        {{"name", "lblFileName"}, {"type", ui_control::Label}, {"caption", "FileName:"}},
+        {{"name", "tFileName"}, {"type", ui_control::Edit}, {"text", tFileName}},
         {{"name", "cbxAutoRunFile"},
-         {"type", "check"},
+         {"type", ui_control::Check},
          {"caption", "Create auto-run file for CD"},
          {"checked", cbxAutoRunFile},
          {"visible", AutoRunVisible}},
-        {{"name", "btnPublish"}, {"type", "button"}, {"caption", "OK"}, {"default", true}},
-        {{"name", "btnCancel"}, {"type", "button"}, {"caption", "Cancel"}},
-        {{"name", "btnClose"}, {"type", "close"}},
+        {{"name", "btnPublish"}, {"type", ui_control::Button}, {"caption", "OK"}, {"default", true}},
+        {{"name", "btnCancel"}, {"type", ui_control::Button}, {"caption", "Cancel"}},
+        {{"name", "btnClose"}, {"type", ui_control::Close}},
     });
 }
 
@@ -96,6 +97,8 @@ void TOutputForm::btnPublishClick() {
         ShowMessageBox(Ui(), kInvalidFileNameMessage);
         return;
     }
+    if (!MakeOutputFolder())
+        return;
     Project.OutputFile = PackagePath(tFilePath, tFileName);
     if (fs::exists(Project.OutputFile) &&
         ShowMessageBox(Ui(), kReplaceQuestion, kMainCaption, MsgButtons::YesNo, MsgIcon::Information) != ModalResult::Yes)
@@ -112,7 +115,7 @@ void TOutputForm::btnPublishClick() {
         AppLog().WriteLine(std::string("[host]:Err Msg:") + error.what());
         ShowMessageBox(Ui(), error.what());
     }
-    if (ExportType == "ExportType_EXE" && cbxAutoRunFile) {
+    if (ExportTypeOf(ExportType).autoRunOption && cbxAutoRunFile) {
         try {
             // The CD starts the published book: see the auto-run decision in the notes.
             WriteAutorunFile(fs::path(Project.OutputFile).parent_path(), Project.OutputFile, Places.programFolder);
@@ -124,13 +127,34 @@ void TOutputForm::btnPublishClick() {
     Close(ModalResult::OK);
 }
 
+bool TOutputForm::MakeOutputFolder() {
+    const fs::path folder = tFilePath;
+    if (!folder.is_absolute()) {
+        ShowMessageBox(Ui(), "Please choose the folder to publish into: \"" + tFilePath + "\" is not a full folder path.");
+        return false;
+    }
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return true;
+    // A typed folder that does not exist yet is made, with the folders above it.
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error)) {
+        const std::string reason = error ? error.message() : std::string("a file of that name is in the way");
+        AppLog().WriteLine("[host]:Err Msg:cannot make the output folder " + tFilePath + ": " + reason);
+        ShowMessageBox(Ui(), "The folder \"" + tFilePath + "\" cannot be made: " + reason + ".");
+        return false;
+    }
+    AppLog().WriteLine("[host]:made the output folder " + tFilePath);
+    return true;
+}
+
 void TOutputForm::tFilePathButtonClick() {
     TBrowseForFolder browser(Ui(), "Select Directory", tFilePath);
     if (!browser.Execute())
         return;
     tFilePath = browser.Folder().string();
     if (IsShowing())
-        Ui().Send({{"type", "output.folder"}, {"tFilePath", tFilePath}});
+        Ui().Send({{"type", ui_message::OutputFolder}, {"tFilePath", tFilePath}});
 }
 
 ModalResult ShowOutputDialog(UiChannel& ui, const std::string& exportType, TProject& project,

@@ -42,6 +42,8 @@ protected:
 
 private:
     void TakeValues(const nlohmann::json& value);
+    // The folder typed or chosen exists, or is made now; false (said in a message) when it cannot be.
+    bool MakeOutputFolder();
 
     TProject& Project;
     std::string ExportType;

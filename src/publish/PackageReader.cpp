@@ -2,9 +2,11 @@
 // first marker after the player movie starts a chain of lengths that must land inside the file.
 #include "publish/PackageReader.h"
 
-#include "publish/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "publish/FileStreams.h"
 #include "publish/PackageFormat.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -49,7 +51,7 @@ std::variant<TPackageLayout, std::string> FollowChain(TInputFile& in, std::uint6
     TPackageLayout layout;
     layout.PlayerLength = static_cast<std::uint32_t>(at);
     layout.FlipShowOffset = static_cast<std::uint32_t>(at + PackageHeadLength);
-    layout.FlipShowLength = ReadBigEndian32(std::string_view(head).substr(10));
+    layout.FlipShowLength = GetBE32(std::string_view(head).substr(10));
     const std::uint64_t projectLengthAt = std::uint64_t{layout.FlipShowOffset} + layout.FlipShowLength;
     if (projectLengthAt + 4 > trailer) {
         why << "the FlipShow stream's length " << layout.FlipShowLength << " at offset " << at + 10
@@ -57,7 +59,7 @@ std::variant<TPackageLayout, std::string> FollowChain(TInputFile& in, std::uint6
         return why.str();
     }
     layout.ProjectOffset = static_cast<std::uint32_t>(projectLengthAt + 4);
-    layout.ProjectLength = ReadBigEndian32(in.ReadExactly(projectLengthAt, 4));
+    layout.ProjectLength = GetBE32(in.ReadExactly(projectLengthAt, 4));
     const std::uint64_t blockAt = std::uint64_t{layout.ProjectOffset} + layout.ProjectLength;
     if (blockAt > trailer) {
         why << "the project file's length " << layout.ProjectLength << " at offset " << projectLengthAt
@@ -127,7 +129,7 @@ TPackage ReadPackage(const std::filesystem::path& file, std::optional<std::uint3
     const std::string tail = in.ReadExactly(length - PackageTrailerLength, PackageTrailerLength);
     if (std::string_view(tail).substr(4) != PackageMarker)
         damage.Throw("the last 10 bytes are not the package marker");
-    const std::uint32_t trailer = ReadBigEndian32(tail);
+    const std::uint32_t trailer = GetBE32(tail);
     if (trailer != length - PackageTrailerLength)
         damage.Throw("the trailer gives the resource block's end as ", trailer, ", but the trailer starts at ",
                      length - PackageTrailerLength);
@@ -166,6 +168,22 @@ std::string ReadPackageResource(const std::filesystem::path& file, const TPackag
                             " lies outside the resource block of ", layout.ResourceBlockLength, " bytes");
     TInputFile in(file);
     return in.ReadExactly(std::uint64_t{layout.ResourceBlockOffset} + position, size);
+}
+
+std::string PackageLayoutJson(const std::filesystem::path& file, const TPackageLayout& layout) {
+    nlohmann::ordered_json json;
+    json["file"] = file.string();
+    json["length"] = layout.FileLength;
+    json["playerLength"] = layout.PlayerLength;
+    json["flipShowOffset"] = layout.FlipShowOffset;
+    json["flipShowLength"] = layout.FlipShowLength;
+    json["projectOffset"] = layout.ProjectOffset;
+    json["projectLength"] = layout.ProjectLength;
+    json["resourceBlockOffset"] = layout.ResourceBlockOffset;
+    json["resourceBlockLength"] = layout.ResourceBlockLength;
+    json["trailerOffset"] = layout.TrailerOffset;
+    // A file name that is not UTF-8 is written with replacement characters rather than refused.
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 } // namespace lw

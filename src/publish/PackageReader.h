@@ -35,6 +35,10 @@ struct TPackage {
 // naming the part and offset when anything does not fit.
 TPackage ReadPackage(const std::filesystem::path& file, std::optional<std::uint32_t> playerLength = {});
 
+// The layout of the package `file` as one line of JSON (lengths and offsets by name), as
+// `leafwright info` and `lw_pack --info` print it.
+std::string PackageLayoutJson(const std::filesystem::path& file, const TPackageLayout& layout);
+
 // Reads one resource given by its place in the resource block (a TStreamInfo's Position and
 // Size); throws when it does not lie inside the block.
 std::string ReadPackageResource(const std::filesystem::path& file, const TPackageLayout& layout,

@@ -2,7 +2,7 @@
 // new file beside the target, read by looking only at the trailer and the payload.
 #include "publish/PayloadTrailer.h"
 
-#include "publish/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "publish/FileStreams.h"
 #include "publish/PackageFormat.h"
 
@@ -23,7 +23,7 @@ void ReadPayload(const std::filesystem::path& file, std::string& destination) {
         throw std::runtime_error(text.str());
     }
     const std::uint64_t trailerAt = fileSize - PayloadTrailerLength;
-    const std::uint32_t length = ReadLittleEndian32(in.ReadExactly(trailerAt, 4));
+    const std::uint32_t length = GetLE32(in.ReadExactly(trailerAt, 4));
     if (length > trailerAt) {
         std::ostringstream text;
         text << "Cannot read the payload of \"" << file.string() << "\": its trailer gives "
@@ -51,8 +51,8 @@ std::int32_t PayloadFiller(std::uint32_t length, unsigned draw) {
 
 std::string PayloadTrailer(std::uint32_t length, std::int32_t filler) {
     std::string bytes;
-    bytes += AsBytes(LittleEndian32(length));
-    bytes += AsBytes(LittleEndian32(static_cast<std::uint32_t>(filler)));
+    PutLE32(bytes, length);
+    PutLE32(bytes, static_cast<std::uint32_t>(filler));
     return bytes;
 }
 
@@ -71,7 +71,7 @@ void AppendPayload(const std::filesystem::path& source, std::string_view payload
 
     TInputFile in(source);
     TReplacingFile out(target);
-    out.AppendFile(in, in.Size(), "the file to carry the payload");
+    AppendFile(out, in, in.Size(), "the file to carry the payload");
     out.Append(payload);
     out.Append(PayloadTrailer(length, PayloadFiller(length, draw)));
     out.Commit();
@@ -84,7 +84,7 @@ void AppendMarker(const std::filesystem::path& source, std::string_view marker,
                                  "\" must be exactly 10 characters long, not '" + std::string(marker) + "'");
     TInputFile in(source);
     TReplacingFile out(target);
-    out.AppendFile(in, in.Size(), "the file to carry the marker");
+    AppendFile(out, in, in.Size(), "the file to carry the marker");
     out.Append(marker);
     out.Commit();
 }

@@ -4,6 +4,7 @@
 #include "log/CvnLog.h"
 #include "model/Project.h"
 #include "publish/PublishTargets.h"
+#include "ui/UiVocabulary.h"
 
 namespace lw {
 
@@ -23,13 +24,13 @@ TPublishAsSWFForm::TPublishAsSWFForm(UiChannel& ui, const TProject& project,
 
 nlohmann::json TPublishAsSWFForm::Controls() const {
     return nlohmann::json::array({
-        {{"name", "grpHTMLCode"}, {"type", "group"}, {"caption", "HTML Code"}},
-        {{"name", "lbHint"}, {"type", "label"}, {"caption", kEmbedCodeHint}},
-        {{"name", "mmHTMLCode"}, {"type", "memo"}, {"text", code_}},
-        {{"name", "btnCopyHTMLCode"}, {"type", "button"}, {"caption", "Copy HTML code to clipboard"}},
-        {{"name", "btnOpenOutFolder"}, {"type", "button"}, {"caption", "Open output folder"}},
-        {{"name", "btnCancel"}, {"type", "button"}, {"caption", "Close"}, {"default", true}},
-        {{"name", "btnClose"}, {"type", "close"}},
+        {{"name", "grpHTMLCode"}, {"type", ui_control::Group}, {"caption", "HTML Code"}},
+        {{"name", "lbHint"}, {"type", ui_control::Label}, {"caption", kEmbedCodeHint}},
+        {{"name", "mmHTMLCode"}, {"type", ui_control::Memo}, {"text", code_}},
+        {{"name", "btnCopyHTMLCode"}, {"type", ui_control::Button}, {"caption", "Copy HTML code to clipboard"}},
+        {{"name", "btnOpenOutFolder"}, {"type", ui_control::Button}, {"caption", "Open output folder"}},
+        {{"name", "btnCancel"}, {"type", ui_control::Button}, {"caption", "Close"}, {"default", true}},
+        {{"name", "btnClose"}, {"type", ui_control::Close}},
     });
 }
 

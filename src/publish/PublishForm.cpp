@@ -3,6 +3,7 @@
 #include "publish/PublishForm.h"
 
 #include "ui/UiChannel.h"
+#include "ui/UiVocabulary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,10 @@ TPublishForm::TPublishForm(UiChannel& ui) : HostForm(ui, "publish", "Output") {
 
 nlohmann::json TPublishForm::Controls() const {
     return nlohmann::json::array({
-        {{"name", "lbProcess"}, {"type", "label"}, {"caption", text_}},
-        {{"name", "ProgressBar"}, {"type", "progress"}, {"value", percent_}},
-        {{"name", "btnCancel"}, {"type", "button"}, {"caption", "Cancel"}, {"default", true}},
-        {{"name", "btnClose"}, {"type", "close"}},
+        {{"name", "lbProcess"}, {"type", ui_control::Label}, {"caption", text_}},
+        {{"name", "ProgressBar"}, {"type", ui_control::Progress}, {"value", percent_}},
+        {{"name", "btnCancel"}, {"type", ui_control::Button}, {"caption", "Cancel"}, {"default", true}},
+        {{"name", "btnClose"}, {"type", ui_control::Close}},
     });
 }
 
@@ -70,7 +71,7 @@ void TPublishForm::Apply(const TProgressStep& step) {
 
 void TPublishForm::SendState() {
     if (IsShowing())
-        Ui().Send({{"type", "publish.progress"}, {"text", text_}, {"percent", percent_}});
+        Ui().Send({{"type", ui_message::PublishProgress}, {"text", text_}, {"percent", percent_}});
 }
 
 } // namespace lw

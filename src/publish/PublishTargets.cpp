@@ -6,6 +6,7 @@
 #include "model/Project.h"
 #include "platform/SafeFile.h"
 #include "publish/PackageFormat.h"
+#include "publish/MoviePlayerFiles.h"
 #include "publish/PayloadTrailer.h"
 
 #include <array>
@@ -14,10 +15,6 @@
 namespace lw {
 
 namespace fs = std::filesystem;
-
-bool IsValidFileName(std::string_view name) {
-    return !name.empty() && name.find_first_of("\"*/:<>?\\|") == std::string_view::npos;
-}
 
 std::string PackagePath(const std::string& folder, const std::string& fileName) {
     std::string path = folder;
@@ -119,6 +116,8 @@ void WriteHtmlPage(const TProject& project, const fs::path& programFolder) {
     fs::path page(project.OutputFile);
     page.replace_extension(".html");
     WriteFileSafely(page, FillPlaceholders(lines, HtmlPlaceholders(project)));
+    if (BookHasMovies(project))
+        CopyMoviePlayer(programFolder, page.parent_path());
 }
 
 void PrepareXmlPlayer(const TPublishPlaces& places) {
@@ -141,7 +140,9 @@ void ExportXmlFolder(TProject& project) {
         const fs::path source = !photo.ModifiedFileName.empty() && fs::exists(photo.ModifiedFileName)
                                     ? fs::path(photo.ModifiedFileName)
                                     : fs::path(photo.SrcFileName);
-        const fs::path destination = folder / "images" / fs::path(photo.SrcFileName).filename();
+        // The pages of one document share its SrcFileName: each keeps its rendered page's name.
+        const fs::path destination =
+            folder / "images" / (photo.PDFFile.empty() ? fs::path(photo.SrcFileName) : source).filename();
         if (source != destination)
             fs::copy_file(source, destination, fs::copy_options::overwrite_existing);
         photo.SrcFileName = destination.string();

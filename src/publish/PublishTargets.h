@@ -3,6 +3,7 @@
 #pragma once
 
 #include "publish/ExportThread.h"
+#include "ui/FileNameRules.h"
 
 #include <filesystem>
 #include <string>
@@ -13,11 +14,6 @@
 namespace lw {
 
 class TProject;
-
-// Not empty and none of  " * / : < > ? \ |
-bool IsValidFileName(std::string_view name);
-inline constexpr const char* kInvalidFileNameMessage =
-    "A file name can not contain any of following characters: \r\n                        \\/:\"*?<>|'";
 
 // `folder` + "/" + `fileName`, its extension (from the last period of the file name on) made
 // exactly ".swf": "Book 1.2" -> "Book 1.swf", "Book.SWF" -> "Book.swf", "Book" -> "Book.swf".
@@ -35,7 +31,8 @@ std::string EmbedCode(const TProject& project);
 // The embed code's template.
 std::string EmbedCodeTemplate();
 
-// Writes the package's HTML page: res/Other/html.res filled in, beside OutputFile with ".html".
+// Writes the package's HTML page: res/Other/html.res filled in, beside OutputFile with ".html";
+// a book with movie pages also gets the SWF playing component beside it (ruffle/).
 void WriteHtmlPage(const TProject& project, const std::filesystem::path& programFolder);
 
 // The loose-files target: Temp/Player.swf becomes the player movie + the book engine + the marker.

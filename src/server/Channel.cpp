@@ -2,6 +2,7 @@
 // connection events to the main thread.
 #include "server/Channel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lw {
@@ -61,17 +62,71 @@ void Channel::Detach(const Peer* peer) {
     PostToMain(&Channel::NotifyDisconnected);
 }
 
+namespace {
+// Gives back a delivered frame's bytes when its task has taken the frame or is discarded unrun.
+struct QueuedFrame {
+    QueuedFrame(std::weak_ptr<Channel> owner, std::size_t size, std::function<void(Channel&, std::size_t)> giveBack)
+        : channel(std::move(owner)), bytes(size), release(std::move(giveBack)) {}
+    QueuedFrame(const QueuedFrame&) = delete;
+    QueuedFrame& operator=(const QueuedFrame&) = delete;
+    std::weak_ptr<Channel> channel;
+    std::size_t bytes;
+    std::function<void(Channel&, std::size_t)> release;
+    ~QueuedFrame() {
+        if (const auto owner = channel.lock())
+            release(*owner, bytes);
+    }
+};
+} // namespace
+
 void Channel::Deliver(std::string text) {
     std::weak_ptr<Channel> self = weak_from_this();
-    post_([self, text = std::move(text)] {
+    {
+        std::lock_guard lock(mutex_);
+        queuedBytes_ += text.size();
+    }
+    auto queued = std::make_shared<QueuedFrame>(
+        self, text.size(), [](Channel& channel, std::size_t bytes) { channel.Release(bytes); });
+    post_([self, text = std::move(text), queued]() mutable {
+        std::string frame = std::move(text);
+        queued.reset(); // taken: the socket may read on
         if (const auto channel = self.lock(); channel && channel->OnMessage)
-            channel->OnMessage(text);
+            channel->OnMessage(frame);
     });
 }
 
-void Channel::Drop() {
+bool Channel::PauseWhileBacklogged(std::function<void()> resume) {
     std::lock_guard lock(mutex_);
-    peer_.reset();
+    if (queuedBytes_ <= kMaxQueuedBytes)
+        return false;
+    resumes_.push_back(std::move(resume));
+    return true;
+}
+
+std::size_t Channel::QueuedBytes() const {
+    std::lock_guard lock(mutex_);
+    return queuedBytes_;
+}
+
+void Channel::Release(std::size_t bytes) {
+    std::vector<std::function<void()>> resumes;
+    {
+        std::lock_guard lock(mutex_);
+        queuedBytes_ -= std::min(bytes, queuedBytes_);
+        if (queuedBytes_ <= kMaxQueuedBytes)
+            resumes.swap(resumes_);
+    }
+    for (const auto& resume : resumes)
+        resume();
+}
+
+void Channel::Drop() {
+    std::vector<std::function<void()>> paused;
+    {
+        std::lock_guard lock(mutex_);
+        peer_.reset();
+        paused.swap(resumes_); // the sockets they would resume are closing
+    }
 }
 
 void Channel::PostToMain(void (Channel::*notify)()) {

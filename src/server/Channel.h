@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace lw {
 
@@ -30,6 +31,10 @@ public:
         virtual void Close(std::string reason) = 0;
     };
 
+    // Frames handed to the main thread and not yet taken: above this many bytes the socket stops
+    // reading until the main thread has caught up.
+    static constexpr std::size_t kMaxQueuedBytes = 4u << 20;
+
     // `post` delivers a task to the main thread (the server passes the message loop's Post).
     Channel(std::string key, Poster post);
 
@@ -52,6 +57,11 @@ public:
     std::shared_ptr<Peer> Attach(const std::shared_ptr<Peer>& peer);
     void Detach(const Peer* peer);
     void Deliver(std::string text);
+    // Server side: false while the frames queued for the main thread are within kMaxQueuedBytes.
+    // Otherwise true, and `resume` is called (on the thread that takes the frames) once they are
+    // back within the bound; the socket reads on only then.
+    bool PauseWhileBacklogged(std::function<void()> resume);
+    std::size_t QueuedBytes() const;
     // Forgets the connection without telling the main thread (the server is stopping).
     void Drop();
 
@@ -59,11 +69,14 @@ private:
     void PostToMain(void (Channel::*notify)());
     void NotifyConnected();
     void NotifyDisconnected();
+    void Release(std::size_t bytes);
 
     const std::string key_;
     Poster post_;
     mutable std::mutex mutex_;
     std::weak_ptr<Peer> peer_;
+    std::size_t queuedBytes_ = 0;
+    std::vector<std::function<void()>> resumes_;
 };
 
 } // namespace lw

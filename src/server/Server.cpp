@@ -11,6 +11,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -38,6 +39,9 @@ constexpr auto kHttpTimeout = std::chrono::seconds(60);
 constexpr std::uint64_t kRequestBodyLimit = 64 * 1024;
 constexpr std::uint32_t kRequestHeaderLimit = 16 * 1024;
 constexpr std::size_t kFrameReadChunk = 1u << 20;
+// When accept fails (no file descriptors left), the server waits this long before it tries again
+// instead of spinning on the pending connection.
+constexpr auto kAcceptBackOff = std::chrono::milliseconds(200);
 
 // Boost 1.74 has its own string_view.
 std::string_view Sv(beast::string_view text) { return {text.data(), text.size()}; }
@@ -167,6 +171,8 @@ private:
     MediaFilter mediaFilter_;
     std::unique_ptr<net::io_context> io_;
     std::optional<tcp::acceptor> acceptor_;
+    std::optional<net::steady_timer> acceptPause_;
+    bool acceptFailing_ = false; // logged once per run of failures
     std::thread thread_;
 };
 
@@ -246,7 +252,13 @@ private:
         }
         refusal_.clear();
         received_ = 0;
-        ReadSome();
+        // A main thread that does not keep up (busy, or a page flooding it) stops the reading
+        // here, so what waits for it stays bounded; it resumes the reading when it has caught up.
+        const bool paused = channel_->PauseWhileBacklogged([self = shared_from_this()] {
+            net::post(self->ws_.get_executor(), [self] { self->ReadSome(); });
+        });
+        if (!paused)
+            ReadSome();
     }
 
     void WriteNext() {
@@ -610,11 +622,23 @@ void Server::Impl::Accept() {
     acceptor_->async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (!acceptor_->is_open())
             return;
-        if (!ec) {
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored); // requests are small and want answers at once
-            std::make_shared<HttpSession>(std::move(socket), *this)->Read();
+        if (ec) {
+            if (!acceptFailing_)
+                LogLine("cannot accept a connection (" + ec.message() + "); trying again shortly");
+            acceptFailing_ = true;
+            acceptPause_.emplace(*io_, kAcceptBackOff);
+            acceptPause_->async_wait([this](beast::error_code waited) {
+                if (!waited && acceptor_ && acceptor_->is_open())
+                    Accept();
+            });
+            return;
         }
+        if (acceptFailing_)
+            LogLine("accepting connections again");
+        acceptFailing_ = false;
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored); // requests are small and want answers at once
+        std::make_shared<HttpSession>(std::move(socket), *this)->Read();
         Accept();
     });
 }
@@ -625,6 +649,8 @@ void Server::Impl::Stop() {
     net::post(*io_, [this] {
         beast::error_code ignored;
         acceptor_->close(ignored);
+        if (acceptPause_)
+            acceptPause_->cancel();
         io_->stop();
     });
     if (thread_.joinable())
@@ -634,6 +660,7 @@ void Server::Impl::Stop() {
         for (auto& [key, channel] : channels_)
             channel->Drop();
     }
+    acceptPause_.reset();
     acceptor_.reset();
     io_.reset(); // frees the sessions still waiting in handlers, closing their sockets
 }

@@ -4,11 +4,14 @@
 
 #include "platform/Paths.h"
 #include "ui/MessageBox.h"
+#include "ui/NewFolder.h"
 #include "ui/UiChannel.h"
+#include "ui/UiVocabulary.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,7 +74,7 @@ nlohmann::json Listing(const fs::path& folder, const std::vector<std::string>& p
 }
 
 void SendUpdate(UiChannel& ui, int formId, nlohmann::json changes) {
-    ui.Send({{"type", "form.update"}, {"id", formId}, {"changes", std::move(changes)}});
+    ui.Send({{"type", ui_message::FormUpdate}, {"id", formId}, {"changes", std::move(changes)}});
 }
 
 std::string TextOf(const nlohmann::json& value, const char* key) {
@@ -87,6 +90,17 @@ fs::path Resolve(const fs::path& folder, const std::string& name) {
         return HomeFolder() / name.substr(2);
     const fs::path typed(name);
     return (typed.is_absolute() ? typed : folder / typed).lexically_normal();
+}
+
+// The New Folder button of both dialogs: the folder is made in the folder shown and then shown
+// itself; a name that cannot be used is said in a message box. Returns the folder made, if any.
+std::optional<fs::path> CreateFolder(HostForm& form, UiChannel& ui, const nlohmann::json& value) {
+    try {
+        return MakeNewFolder(Resolve(HomeFolder(), TextOf(value, "path")), TextOf(value, "name"));
+    } catch (const std::runtime_error& error) {
+        ShowMessageBox(ui, error.what(), form.Caption(), MsgButtons::OK, MsgIcon::Warning);
+        return std::nullopt;
+    }
 }
 
 fs::path WithoutTrailingSeparator(fs::path path) {
@@ -194,6 +208,10 @@ fs::path DialogStartFolder(const fs::path& wanted) {
 TFileDialog::TFileDialog(UiChannel& ui, Mode mode, std::string caption)
     : HostForm(ui, mode == Mode::Open ? "openDialog" : "saveDialog", std::move(caption)), mode_(mode) {
     On("folder", "list", [this](const nlohmann::json& value) { List(value); });
+    On("folder", "create", [this](const nlohmann::json& value) {
+        if (const std::optional<fs::path> made = CreateFolder(*this, Ui(), value))
+            SendListing(Id(), *made, FilterIndex);
+    });
     On("btnOK", "click", [this](const nlohmann::json& value) { Accept(value); });
     On("cancel", "click", [this](const nlohmann::json&) { Close(ModalResult::Cancel); });
 }
@@ -311,6 +329,10 @@ TBrowseForFolder::TBrowseForFolder(UiChannel& ui, std::string title, fs::path in
     On("folder", "list", [this](const nlohmann::json& value) {
         if (Id() != 0)
             SendUpdate(Ui(), Id(), Listing(Resolve(HomeFolder(), TextOf(value, "path")), {}, true));
+    });
+    On("folder", "create", [this](const nlohmann::json& value) {
+        if (const std::optional<fs::path> made = CreateFolder(*this, Ui(), value); made && Id() != 0)
+            SendUpdate(Ui(), Id(), Listing(*made, {}, true));
     });
     On("btnOK", "click", [this](const nlohmann::json& value) {
         const fs::path folder = Resolve(HomeFolder(), TextOf(value, "folder"));

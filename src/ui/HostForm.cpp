@@ -1,9 +1,10 @@
 // Host forms: the modal loop, the named control handlers and the description sent to the page.
 #include "ui/HostForm.h"
 
-#include "app/MessageLoop.h"
 #include "log/CvnLog.h"
+#include "loop/MessageLoop.h"
 #include "ui/UiChannel.h"
+#include "ui/UiVocabulary.h"
 
 namespace lw {
 
@@ -29,7 +30,7 @@ HostForm::HostForm(UiChannel& ui, std::string kind, std::string caption)
 HostForm::~HostForm() {
     if (id_ != 0) {
         ui_.DetachForm(id_);
-        ui_.Send({{"type", "form.close"}, {"id", id_}, {"result", ModalResultName(ModalResult::Cancel)}});
+        ui_.Send({{"type", ui_message::FormClose}, {"id", id_}, {"result", ModalResultName(ModalResult::Cancel)}});
     }
 }
 
@@ -52,7 +53,7 @@ ModalResult HostForm::ShowModal() {
         return result_;
     }
     id_ = ui_.AttachForm(*this);
-    if (!ui_.Send({{"type", "form.open"}, {"id", id_}, {"form", Describe()}}))
+    if (!ui_.Send({{"type", ui_message::FormOpen}, {"id", id_}, {"form", Describe()}}))
         result_ = ModalResult::Cancel; // the page went away just now
     const bool closed = ui_.Loop().PumpUntil([this] { return result_ != ModalResult::None; });
     if (!closed)
@@ -68,7 +69,7 @@ void HostForm::Close(ModalResult result) {
     const bool wasOpen = id_ != 0 && result_ == ModalResult::None;
     result_ = result;
     if (wasOpen)
-        ui_.Send({{"type", "form.close"}, {"id", id_}, {"result", ModalResultName(result)}});
+        ui_.Send({{"type", ui_message::FormClose}, {"id", id_}, {"result", ModalResultName(result)}});
 }
 
 void HostForm::HandleEvent(const std::string& control, const std::string& event, const nlohmann::json& value) {

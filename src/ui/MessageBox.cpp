@@ -2,6 +2,7 @@
 #include "ui/MessageBox.h"
 
 #include "log/CvnLog.h"
+#include "ui/UiVocabulary.h"
 
 #include <stdexcept>
 #include <vector>
@@ -76,7 +77,7 @@ MessageBox::MessageBox(UiChannel& ui, std::string text, std::string caption, Msg
 nlohmann::json MessageBox::Controls() const {
     nlohmann::json controls = nlohmann::json::array();
     for (const ModalResult button : ButtonsOf(buttons_))
-        controls.push_back({{"type", "button"},
+        controls.push_back({{"type", ui_control::Button},
                             {"name", ModalResultName(button)},
                             {"caption", ButtonCaption(button)},
                             {"default", button == defaultButton_}});

@@ -15,6 +15,8 @@ enum class MsgIcon { None, Information, Warning, Error, Question };
 
 // The caption of the main window's and the publish flow's message boxes.
 inline constexpr const char* kMainCaption = "Infomation";
+// The question before a project or a template replaces a file of the same name.
+inline constexpr const char* kFileExistsQuestion = "File is exist, do you want to replace it?";
 
 class MessageBox : public HostForm {
 public:

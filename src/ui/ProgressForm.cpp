@@ -2,6 +2,7 @@
 #include "ui/ProgressForm.h"
 
 #include "ui/UiChannel.h"
+#include "ui/UiVocabulary.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ void TPhotoLoadingForm::Show() {
     if (id_ != 0)
         return;
     id_ = NextProgressId();
-    ui_.Send({{"type", "form.open"},
+    ui_.Send({{"type", ui_message::FormOpen},
               {"id", id_},
               {"form",
                {{"kind", "progress"}, {"caption", caption_}, {"text", text_}, {"percent", percent_}, {"controls", nlohmann::json::array()}}}});
@@ -35,7 +36,7 @@ void TPhotoLoadingForm::Show() {
 void TPhotoLoadingForm::Hide() {
     if (id_ == 0)
         return;
-    ui_.Send({{"type", "form.close"}, {"id", id_}, {"result", "none"}});
+    ui_.Send({{"type", ui_message::FormClose}, {"id", id_}, {"result", "none"}});
     id_ = 0;
 }
 
@@ -51,7 +52,7 @@ void TPhotoLoadingForm::SetText(const std::string& text) {
 
 void TPhotoLoadingForm::Update(nlohmann::json changes) {
     if (id_ != 0)
-        ui_.Send({{"type", "form.update"}, {"id", id_}, {"changes", std::move(changes)}});
+        ui_.Send({{"type", ui_message::FormUpdate}, {"id", id_}, {"changes", std::move(changes)}});
 }
 
 } // namespace lw

@@ -2,10 +2,11 @@
 // cancelled when the page goes away.
 #include "ui/UiChannel.h"
 
-#include "app/MessageLoop.h"
 #include "log/CvnLog.h"
+#include "loop/MessageLoop.h"
 #include "server/Channel.h"
 #include "ui/HostForm.h"
+#include "ui/UiVocabulary.h"
 
 #include <vector>
 
@@ -61,7 +62,7 @@ void UiChannel::OnMessage(const std::string& text) {
         return;
     }
     const std::string type = message["type"].get<std::string>();
-    if (type == "form.event") {
+    if (type == ui_message::FormEvent) {
         RouteFormEvent(message);
         return;
     }

@@ -1,9 +1,9 @@
 // The main window's own requests through the real request table: the player data answer, the
 // editor's log lines, names that differ only in letter case.
-#include "app/FuncNameConst.h"
 #include "app/MainForm.h"
-#include "app/ScriptedFlashControl.h"
 #include "bridge/FlashParamHandler.h"
+#include "bridge/FuncNameConst.h"
+#include "bridge/ScriptedFlashControl.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +71,57 @@ TEST_F(MainFormRequests, NamesDifferingInLetterCaseAreIgnored) {
     EXPECT_TRUE(control.sent.empty());
     EXPECT_TRUE(logged.empty());
     EXPECT_TRUE(reported.empty());
+}
+
+// Every row of the one table, with the kinds of its arguments as the vocabulary gives them.
+TEST(MainFormRequestTable, EachRequestHasItsArgumentKinds) {
+    using lw::ArgKind;
+    using Kinds = std::vector<ArgKind>;
+    const Kinds ten(10, ArgKind::Int32);
+    const std::vector<std::pair<std::string_view, Kinds>> expected{
+        {"f2d_reqFlipShowData", {}},
+        {"flashLog2Host", {ArgKind::Text}},
+        {"f2d_SWFInitEnd", {}},
+        {"f2d_MainBtnClick", {ArgKind::Int32}},
+        {"f2d_projectChange", {}},
+        {"f2d_FileMenuItemClick", {ArgKind::Text}},
+        {"f2d_HelpMenuItemClick", {ArgKind::Text}},
+        {"f2d_BtnAddPhotoFileClick", {}},
+        {"f2d_BtnBlankPhotoClick", {}},
+        {"f2d_BtnAddDocumentClick", {}},
+        {"f2d_AddPhotoFirst", {}},
+        {"f2d_FileDialogClick", {ArgKind::Text, ArgKind::Text}},
+        {"f2d_PhotoListChange", {ArgKind::Text, ArgKind::Int32, ArgKind::Text}},
+        {"f2d_onImgResized", ten},
+        {"f2d_Export", {ArgKind::Text}},
+        {"f2d_Preview", {}},
+        // The appearance requests read and convert their whole argument list themselves.
+        {"f2d_loadStyleFile", {ArgKind::All}},
+        {"f2d_SWFBackgroundChange", {ArgKind::All}},
+        {"f2d_StyleColorChange", {ArgKind::All}},
+        {"f2d_UseBg", {ArgKind::All}},
+        {"f2d_UseThumbChange", {ArgKind::All}},
+        {"f2d_UseTitle", {ArgKind::All}},
+        {"f2d_TitleTextChange", {ArgKind::All}},
+        {"f2d_PageTextChange", {ArgKind::All}},
+        {"f2d_TextAdd", {ArgKind::All}},
+        {"f2d_TextMoved", {ArgKind::All}},
+        {"f2d_TextChanged", {ArgKind::All}},
+        {"f2d_SceneEffectChange", {ArgKind::All}},
+        {"f2d_btnSettingsClick", {}},
+        {"f2d_btnBookAdvSettingClick", {}},
+        {"f2d_MusicEditClick", {}},
+        {"f2d_ShowThumbForm", {ArgKind::Text}},
+        {"f2d_CtrlButtonChange", {ArgKind::All}},
+        {"f2d_UseCtrlBg", {ArgKind::All}},
+        {"f2d_TextDelete", {ArgKind::All}},
+        {"f2d_AddLogoClick", {}},
+        {"f2d_onLogoResized", Kinds(5, ArgKind::Int32)},
+    };
+    const auto table = lw::MainFormRequests();
+    ASSERT_EQ(table.size(), expected.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].name, expected[i].first);
+        EXPECT_EQ(Kinds(table[i].kinds.begin(), table[i].kinds.end()), expected[i].second) << expected[i].first;
+    }
 }

@@ -3,7 +3,7 @@
 // cancelling, files that fail, and the working copies remade when a project is opened.
 #include "PageTestKit.h"
 
-#include "app/FuncNameConst.h"
+#include "bridge/FuncNameConst.h"
 #include "media/ImageTestFiles.h"
 #include "model/Project.h"
 #include "ui/ProgressForm.h"
@@ -40,9 +40,11 @@ TEST_F(PageAddPhotos, ThreeFilesBecomeCaptionedPagesWithWorkingCopiesAndTheReply
     const json& dialog = page->opened.at(0);
     EXPECT_EQ(dialog["kind"], "openDialog");
     EXPECT_EQ(dialog["multiSelect"], true);
-    ASSERT_EQ(dialog["filters"].size(), 2u);
+    ASSERT_EQ(dialog["filters"].size(), 3u);
     EXPECT_EQ(dialog["filters"][0]["name"], "Support file(*.jpg;*.bmp;*.jpeg;*.png)");
     EXPECT_EQ(dialog["filters"][1]["name"], "Image file(*.jpg;*.bmp;*.jpeg;*.png)");
+    EXPECT_EQ(dialog["filters"][2]["name"], "Movie file(*.swf;*.flv)");
+    EXPECT_EQ(dialog["filters"][2]["patterns"], json({"*.swf", "*.flv"}));
 
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Beach", "Scan", "Logo"}));
     const std::vector<std::string> extensions = {".jpg", ".jpg", ".png"};
@@ -94,7 +96,7 @@ TEST_F(PageAddPhotos, CancellingSendsNoReplyButUpdatesTheCount) {
     EXPECT_TRUE(page->Percents().empty());
 }
 
-TEST_F(PageAddPhotos, FilesThatFailAreLoggedAndSkippedAndEarlierPagesStay) {
+TEST_F(PageAddPhotos, FilesThatFailAreSkippedWithOneMessageAndEarlierPagesStay) {
     WritePhotos();
     test::WriteBytes(folder / "pics/Notes.jpg", "this is not a picture");
     test::WriteBytes(folder / "pics/Gone.jpg", "");
@@ -104,9 +106,16 @@ TEST_F(PageAddPhotos, FilesThatFailAreLoggedAndSkippedAndEarlierPagesStay) {
     page->onProgressOpen = [&] { fs::remove(folder / "pics/Gone.jpg"); };
     page->answers.push_back(PageTestUiPage::ChooseFiles((folder / "pics").string(),
                                                         {"Beach.jpg", "Gone.jpg", "Notes.jpg", "Logo.png"}));
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "ok"));
     Request("f2d_BtnAddPhotoFileClick");
 
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Blank", "Beach", "Logo"}));
+    // One message after the import names each file left out, with its reason.
+    ASSERT_EQ(page->opened.size(), 2u);
+    const std::string message = page->opened[1]["text"];
+    EXPECT_TRUE(message.starts_with("2 of 4 files could not be added:\n\nGone.jpg: ")) << message;
+    EXPECT_NE(message.find("\nNotes.jpg: "), std::string::npos) << message;
+    EXPECT_TRUE(page->unexpected.empty());
     const std::string log = LogText();
     EXPECT_NE(log.find("[Host]: Error:"), std::string::npos);
     for (const char* name : {"Gone.jpg", "Notes.jpg"})

@@ -2,7 +2,7 @@
 // the folder the dialog opens in, its filter, the reply, what changes in the project and path.cfg.
 #include "PageTestKit.h"
 
-#include "app/FuncNameConst.h"
+#include "bridge/FuncNameConst.h"
 #include "media/ImageTestFiles.h"
 #include "model/Project.h"
 
@@ -34,8 +34,11 @@ const std::vector<TargetCase> kTargets = {
 };
 
 TEST_F(PageFileDialog, EveryTargetKeyOpensItsFolderRepliesAndAppliesItsChoice) {
-    for (const char* name : {"cover.png", "paper.jpg", "stage.jpg", "song.mp3"})
-        test::WriteBytes(folder / "pics" / name, "x");
+    // Pictures by their first bytes; the song is not looked at.
+    test::WriteBytes(folder / "pics" / "cover.png", "\x89PNG\r\n\x1a\n");
+    for (const char* name : {"paper.jpg", "stage.jpg"})
+        test::WriteBytes(folder / "pics" / name, "\xFF\xD8\xFF\xE0");
+    test::WriteBytes(folder / "pics" / "song.mp3", "x");
     Project().BookPages->Add();
     Project().BookPages->Add();
     const std::vector<PathKey> folderKeys = {PathKey::coverBGPath, PathKey::pageBgPath, PathKey::swfBgPath,
@@ -88,10 +91,11 @@ TEST_F(PageFileDialog, EveryTargetKeyOpensItsFolderRepliesAndAppliesItsChoice) {
                       remembered ? (folder / "pics").string() + "/" : (folder / "start" / PathKeyName(folderKey)).string())
                 << PathKeyName(folderKey);
         }
-        if (c.remembered)
+        if (c.remembered) {
             EXPECT_NE(ReadWholeFile(folder / "path.cfg")
                           .find("<" + std::string(PathKeyName(*c.remembered)) + ">" + (folder / "pics").string() + "/<"),
                       std::string::npos);
+        }
     }
     EXPECT_TRUE(page->unexpected.empty());
 }
@@ -103,6 +107,26 @@ TEST_F(PageFileDialog, ACancelledChoiceSendsNothingAndChangesNothing) {
     EXPECT_TRUE(control.sent.empty());
     EXPECT_EQ(Project().GetXML(), before);
     EXPECT_FALSE(commands->IsModified());
+}
+
+TEST_F(PageFileDialog, AFileThatIsNoPictureIsRefusedWithAMessageAndChangesNothing) {
+    test::WriteBytes(folder / "pics" / "notes.jpg", "just some text");
+    for (const char* key : {"CoverBg", "PageBg", "SWFBg", "BackCoverBg"}) {
+        SCOPED_TRACE(key);
+        const std::string before = Project().GetXML();
+        control.sent.clear();
+        page->opened.clear();
+        page->answers.push_back(ScriptedUiPage::ChooseFile("openDialog", (folder / "pics").string(), "notes.jpg"));
+        page->answers.push_back(ScriptedUiPage::Click("messageBox", "ok"));
+        Request("f2d_FileDialogClick", {"onChosen", key});
+        ASSERT_EQ(page->opened.size(), 2u);
+        EXPECT_EQ(page->opened[1]["kind"], "messageBox");
+        EXPECT_EQ(page->opened[1]["text"], "\"notes.jpg\" is not a picture. Please choose a JPEG, PNG or GIF file.");
+        EXPECT_TRUE(Sent("onChosen").empty());
+        EXPECT_EQ(Project().GetXML(), before);
+        EXPECT_FALSE(commands->IsModified());
+    }
+    EXPECT_TRUE(page->unexpected.empty());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // indexes outside the list, unreadable fragments, and the placement of a page's content.
 #include "PageTestKit.h"
 
-#include "app/FuncNameConst.h"
 #include "app/PageList.h"
+#include "bridge/FuncNameConst.h"
 #include "media/ImageTestFiles.h"
 #include "model/Project.h"
 

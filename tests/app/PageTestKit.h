@@ -2,15 +2,15 @@
 // tests of adding photos, file choices and page-list edits.
 #pragma once
 
-#include "app/EditorBridge.h"
-#include "app/MessageLoop.h"
+#include "app/MainForm.h"
 #include "app/PageCommands.h"
-#include "app/PageRequests.h"
 #include "app/ProjectCommands.h"
-#include "app/ScriptedFlashControl.h"
-#include "app/ScriptedUiPage.h"
+#include "ui/ScriptedUiPage.h"
+#include "bridge/EditorBridge.h"
 #include "bridge/FlashParamHandler.h"
+#include "bridge/ScriptedFlashControl.h"
 #include "log/CvnLog.h"
+#include "loop/MessageLoop.h"
 #include "platform/SafeFile.h"
 #include "ui/UiChannel.h"
 
@@ -78,7 +78,7 @@ protected:
         channel->Attach(page);
         loop.RunPending();
         editor.SetReporter([this](const std::string& message) { reported.push_back(message); });
-        commands = std::make_unique<TProjectCommands>(
+        auto projectCommands = std::make_unique<TProjectCommands>(
             editor, ui,
             ProjectCommandsSetup{.programFolder = folder / "program",
                                  .tempFolder = Temp(),
@@ -88,8 +88,12 @@ protected:
                                  .commandLineProject = std::nullopt,
                                  .quit = {},
                                  .openUrl = {}});
-        pages = std::make_unique<TPageCommands>(*commands, editor,
-                                                ui, PageCommandsSetup{folder / "program", Temp()});
+        commands = projectCommands.get();
+        form.SetCommands(std::move(projectCommands));
+        auto pageCommands = std::make_unique<TPageCommands>(*commands, editor, ui,
+                                                            PageCommandsSetup{folder / "program", Temp()});
+        pages = pageCommands.get();
+        form.SetPages(std::move(pageCommands));
         pages->Attach();
         commands->FormCreate();
         commands->FormShow();
@@ -97,12 +101,12 @@ protected:
 
     std::filesystem::path Temp() const { return folder / "program" / "Temp"; }
 
-    // Runs one editor request through the page table, as the main window's dispatcher does.
+    // Runs one editor request through the main window's request table.
     void Request(const std::string& name, const std::vector<std::string>& args = {}) {
         TFlashParamMerger merger(name);
         for (const std::string& arg : args)
             merger.AddString(arg);
-        ASSERT_TRUE(DispatchRequest(*pages, merger.GetXML(), PageCommandRequests()));
+        ASSERT_TRUE(DispatchRequest(form, merger.GetXML(), MainFormRequests()));
     }
 
     // The argument lists of the requests the host sent to the editor under `name`.
@@ -126,10 +130,11 @@ protected:
         std::make_shared<Channel>(kUiChannel, [this](Channel::Task task) { loop.Post(std::move(task)); });
     UiChannel ui{*channel, loop};
     ScriptedFlashControl control;
-    EditorBridge editor{loop, control};
+    TMainForm form{loop, control, std::filesystem::path(LW_TEST_TMP) / "app"};
+    EditorBridge& editor = form.Editor();
     std::shared_ptr<PageTestUiPage> page;
-    std::unique_ptr<TProjectCommands> commands;
-    std::unique_ptr<TPageCommands> pages;
+    TProjectCommands* commands = nullptr; // owned by the window
+    TPageCommands* pages = nullptr;       // owned by the window
     std::vector<std::string> reported;
 };
 

@@ -1,22 +1,25 @@
 // The main window's project commands with a scripted page: New, Open, Save and Save As through
 // the dialogs, the replace question and the folder beside a replaced file, the unsaved-changes
 // question, the close question, the main tab gate, the editor handshake, and bad project files.
+#include "app/EditCommands.h"
 #include "app/MainForm.h"
-#include "app/FuncNameConst.h"
-#include "app/MessageLoop.h"
 #include "app/ProjectCommands.h"
-#include "app/ScriptedFlashControl.h"
-#include "app/ScriptedUiPage.h"
+#include "ui/ScriptedUiPage.h"
 #include "bridge/FlashParamHandler.h"
+#include "bridge/FuncNameConst.h"
+#include "bridge/ScriptedFlashControl.h"
 #include "log/CvnLog.h"
 #include "log/SystemReport.h"
+#include "loop/MessageLoop.h"
 #include "ui/UiChannel.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace lw {
 namespace {
@@ -62,7 +65,9 @@ protected:
                                  .openUrl = [this](const std::string& address) {
                                      opened.push_back(address);
                                      return true;
-                                 }});
+                                 },
+                                 .recoveryFolder = folder / "data" / "Recovery",
+                                 .recoveryInterval = std::chrono::milliseconds(20)});
         commands = made.get();
         form.SetCommands(std::move(made));
         commands->FormCreate();
@@ -258,6 +263,7 @@ TEST_F(ProjectCommandsTest, AProjectFileThatDoesNotLoadKeepsThePreviousProjectIn
     const std::size_t loads = Sent(fn::d2f_LoadProject).size();
     std::ofstream(folder / "books" / "Broken.lwr") << "<Project><BookPages>";
     for (const fs::path& bad : {folder / "books" / "Broken.lwr", folder / "books" / "Missing.lwr"}) {
+        page->answers.push_back(ScriptedUiPage::Click("messageBox", "no")); // the unsaved-changes question
         page->answers.push_back(ScriptedUiPage::Click("messageBox", "ok"));
         commands->CopyData(bad.string());
         ASSERT_FALSE(page->opened.empty());
@@ -324,17 +330,28 @@ TEST_F(ProjectCommandsTest, TabGateAnswersZeroOrTheIndex) {
 TEST_F(ProjectCommandsTest, TabGateRunsTheMissingFileCheckWithThreePages) {
     for (int i = 0; i < 3; ++i)
         commands->Project().BookPages->Add();
-    MissingFileOutcome outcome = MissingFileOutcome::Cancelled;
-    commands->CheckMissingFiles = [&](TProject&) { return outcome; };
-    const std::pair<MissingFileOutcome, std::string> cases[] = {
-        {MissingFileOutcome::Cancelled, "0"}, {MissingFileOutcome::EntriesRemoved, "2"}, {MissingFileOutcome::NothingMissing, "2"}};
-    for (const auto& [result, answer] : cases) {
+    MissingFileCheck outcome;
+    commands->CheckMissingFiles = [&](TProject&, bool remake) {
+        EXPECT_TRUE(remake);
+        return outcome;
+    };
+    // What the check did, the answer, whether the project is sent again first.
+    const std::tuple<MissingFileCheck, std::string, bool> cases[] = {
+        {{MissingFileOutcome::Cancelled, false}, "0", false},
+        {{MissingFileOutcome::Cancelled, true}, "0", true}, // files relinked before the Cancel
+        {{MissingFileOutcome::Repaired, true}, "2", true},
+        {{MissingFileOutcome::NothingMissing, false}, "2", false}};
+    for (const auto& [result, answer, sent] : cases) {
         outcome = result;
         control.sent.clear();
         commands->MainBtnClick(2);
         ASSERT_EQ(Sent(fn::d2f_respMainBtnClick).size(), 1u);
         EXPECT_EQ(Sent(fn::d2f_respMainBtnClick)[0].Params()[0], answer);
-        EXPECT_EQ(Sent(fn::d2f_LoadProject).size(), result == MissingFileOutcome::EntriesRemoved ? 1u : 0u);
+        EXPECT_EQ(Sent(fn::d2f_LoadProject).size(), sent ? 1u : 0u);
+        // The project goes before the answer.
+        if (sent) {
+            EXPECT_EQ(TFlashParamParser(control.sent.front()).FunctionName(), fn::d2f_LoadProject);
+        }
     }
 }
 
@@ -346,12 +363,23 @@ TEST_F(ProjectCommandsTest, CloseQuestionAndExit) {
     EXPECT_FALSE(commands->FormCloseQuery());
     page->answers.push_back(ScriptedUiPage::Click("messageBox", "no"));
     EXPECT_TRUE(commands->FormCloseQuery());
-    // Yes shows Save As even for a titled project, and closes also when it is cancelled.
+    // Yes shows Save As even for a titled project, its name filled in; cancelling it keeps the
+    // window open with the changes (closing would lose them).
     commands->Project().FileName = SaveProject("Titled.lwr").string();
     page->answers.push_back(ScriptedUiPage::Click("messageBox", "yes"));
     page->answers.push_back(ScriptedUiPage::Click("saveDialog", "cancel"));
-    EXPECT_TRUE(commands->FormCloseQuery());
+    EXPECT_FALSE(commands->FormCloseQuery());
     EXPECT_TRUE(page->answers.empty());
+    EXPECT_EQ(page->opened.back()["fileName"], "Titled.lwr");
+    EXPECT_TRUE(commands->IsModified());
+    // Yes, then the dialog's OK on the same name: a plain save (no replace question), then close.
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "yes"));
+    page->answers.push_back(ScriptedUiPage::ChooseFile("saveDialog", (folder / "books").string(), "Titled.lwr"));
+    commands->Project().TitleText->Text = "Saved on close";
+    EXPECT_TRUE(commands->FormCloseQuery());
+    EXPECT_FALSE(commands->IsModified());
+    EXPECT_NE(ReadFile(folder / "books" / "Titled.lwr").find("Saved on close"), std::string::npos);
+    commands->SetModified(true);
     // Exit answered No ends the loop without saving; the close button asks first.
     page->answers.push_back(ScriptedUiPage::Click("messageBox", "no"));
     Request("f2d_FileMenuItemClick", {"miExit"});
@@ -410,6 +438,283 @@ TEST_F(ProjectCommandsTest, CommandLineProjectOpensAtTheFirstHandshakeAndDestroy
     commands->FormDestroy();
     EXPECT_FALSE(fs::exists(folder / "program" / "Temp"));
     EXPECT_EQ(page->received.back()["type"], "main.ended");
+}
+
+// --- Keeping the user's work: the hand-over question, the recovery copy ---
+
+class KeepWorkTest : public ProjectCommandsTest {
+protected:
+    fs::path Copy() const { return folder / "data" / "Recovery" / "recovery.lwr"; }
+    fs::path Note() const { return folder / "data" / "Recovery" / "recovery.json"; }
+
+    // Runs the loop's timers until `done` holds (at most 10 s).
+    bool RunTimersUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            loop.RunPending();
+        }
+        return done();
+    }
+
+    json ReadNote() const { return json::parse(ReadFile(Note())); }
+};
+
+TEST_F(KeepWorkTest, AHandedOverProjectAsksTheUnsavedChangesQuestionFirst) {
+    Request("f2d_SWFInitEnd");
+    const fs::path other = SaveProject("Other.lwr", 2);
+    struct Case {
+        const char* name;
+        std::vector<ScriptedUiPage::Answer> answers;
+        bool opens;      // the handed-over project replaces the current one
+        const char* kept; // a file the answer saved the changes into (books/)
+    };
+    const Case cases[] = {
+        {"Cancel keeps the project", {ScriptedUiPage::Click("messageBox", "cancel")}, false, nullptr},
+        {"Yes, Save As cancelled keeps the project",
+         {ScriptedUiPage::Click("messageBox", "yes"), ScriptedUiPage::Click("saveDialog", "cancel")}, false, nullptr},
+        {"Yes saves, then opens",
+         {ScriptedUiPage::Click("messageBox", "yes"),
+          ScriptedUiPage::ChooseFile("saveDialog", (folder / "books").string(), "Kept.lwr")},
+         true, "Kept.lwr"},
+        {"No discards, then opens", {ScriptedUiPage::Click("messageBox", "no")}, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request("f2d_FileMenuItemClick", {"miNew"});
+        commands->Project().TitleText->Text = "Work in progress";
+        Request("f2d_projectChange");
+        const std::size_t loads = Sent(fn::d2f_LoadProject).size();
+        const std::size_t shown = page->opened.size();
+        for (const ScriptedUiPage::Answer& answer : c.answers)
+            page->answers.push_back(answer);
+        commands->CopyData(other.string());
+        EXPECT_TRUE(page->answers.empty());
+        ASSERT_GT(page->opened.size(), shown);
+        EXPECT_EQ(page->opened[shown]["text"], "The project has modified. Do you want to save the changes?");
+        EXPECT_EQ(commands->Project().FileName == other.string(), c.opens);
+        EXPECT_EQ(Sent(fn::d2f_LoadProject).size(), loads + (c.opens ? 1 : 0));
+        if (!c.opens) {
+            EXPECT_EQ(commands->Project().TitleText->Text, "Work in progress");
+            EXPECT_TRUE(commands->IsModified());
+        } else {
+            EXPECT_EQ(commands->Project().BookPages->Count(), 2);
+            EXPECT_FALSE(commands->IsModified());
+        }
+        if (c.kept != nullptr) {
+            EXPECT_NE(ReadFile(folder / "books" / c.kept).find("Work in progress"), std::string::npos);
+        }
+        commands->SetModified(false);
+    }
+    // Not modified: opened without a question.
+    Request("f2d_FileMenuItemClick", {"miNew"});
+    const std::size_t shown = page->opened.size();
+    commands->CopyData(other.string());
+    EXPECT_EQ(page->opened.size(), shown);
+    EXPECT_EQ(commands->Project().FileName, other.string());
+    EXPECT_TRUE(page->unexpected.empty());
+}
+
+TEST_F(KeepWorkTest, YesWithACancelledSaveNeverDiscardsTheChanges) {
+    Request("f2d_SWFInitEnd");
+    const fs::path book = SaveProject("Book.lwr", 3);
+    for (const char* item : {"miNew", "miOpen", "miExit"}) {
+        SCOPED_TRACE(item);
+        Request("f2d_projectChange");
+        page->answers.push_back(ScriptedUiPage::Click("messageBox", "yes"));
+        page->answers.push_back(ScriptedUiPage::Click("saveDialog", "cancel"));
+        Request("f2d_FileMenuItemClick", {item});
+        EXPECT_TRUE(page->answers.empty());
+        EXPECT_TRUE(commands->IsModified());
+        EXPECT_EQ(commands->Project().FileName, commands->UntitledProjectPath().string());
+        EXPECT_EQ(quits, 0);
+    }
+    EXPECT_TRUE(page->unexpected.empty()) << page->unexpected.front();
+    (void)book;
+}
+
+TEST_F(KeepWorkTest, TheRecoveryCopyFollowsTheUnsavedChanges) {
+    Request("f2d_SWFInitEnd");
+    // Nothing changed: no copy, however long the program runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    loop.RunPending();
+    EXPECT_FALSE(fs::exists(Copy()));
+
+    // A change: the timer writes the copy (an untitled project: no file named in the note).
+    commands->Project().BookPages->Add();
+    commands->Project().TitleText->Text = "Copied by the timer";
+    Request("f2d_projectChange");
+    ASSERT_TRUE(RunTimersUntil([&] { return fs::exists(Copy()) && fs::exists(Note()); }));
+    EXPECT_NE(ReadFile(Copy()).find("Copied by the timer"), std::string::npos);
+    EXPECT_EQ(ReadNote()["file"], "");
+    EXPECT_EQ(fs::status(Copy().parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    // The host's project keeps its own name: the copy is no Save.
+    EXPECT_EQ(commands->Project().FileName, commands->UntitledProjectPath().string());
+    EXPECT_TRUE(commands->IsModified());
+
+    // Saved: the copy goes.
+    page->answers.push_back(ScriptedUiPage::ChooseFile("saveDialog", (folder / "books").string(), "Mine.lwr"));
+    Request("f2d_FileMenuItemClick", {"miSave"});
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_FALSE(fs::exists(Note()));
+
+    // The page going away writes it at once, naming the project's file.
+    commands->Project().TitleText->Text = "Copied when the page went";
+    Request("f2d_projectChange");
+    commands->PageGone();
+    EXPECT_NE(ReadFile(Copy()).find("Copied when the page went"), std::string::npos);
+    EXPECT_EQ(ReadNote()["file"], (folder / "books" / "Mine.lwr").string());
+
+    // A clean "No" removes it, and the end of the program does not write it again.
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "no"));
+    commands->MainCommand("btnClose");
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(fs::exists(Copy()));
+    commands->FormDestroy();
+    EXPECT_FALSE(fs::exists(Copy()));
+}
+
+TEST_F(KeepWorkTest, EndingWithUnsavedChangesLeavesACopyThatTheNextStartOffers) {
+    const fs::path own = folder / "books" / "Mine.lwr";
+    const fs::path named = SaveProject("Named.lwr", 1);
+    auto endWithChanges = [&](const std::string& title, bool titled) {
+        MakeCommands(std::nullopt);
+        Request("f2d_SWFInitEnd");
+        for (int i = 0; i < 3; ++i)
+            commands->Project().BookPages->Add();
+        commands->Project().TitleText->Text = title;
+        if (titled)
+            commands->Project().FileName = own.string();
+        Request("f2d_projectChange");
+        commands->FormDestroy(); // a signal ended the loop
+        ASSERT_TRUE(fs::exists(Copy()));
+    };
+
+    // Yes: the project comes back with its name, its pages, still unsaved; the project named on
+    // the command line is not opened over it.
+    endWithChanges("Restored title", true);
+    MakeCommands(named.string());
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "yes"));
+    const std::size_t loads = Sent(fn::d2f_LoadProject).size();
+    Request("f2d_SWFInitEnd");
+    const std::string question = page->opened.back()["text"];
+    EXPECT_EQ(question.rfind("Changes to \"" + own.string() + "\" were not saved when Leafwright last ended.", 0), 0u)
+        << question;
+    EXPECT_NE(question.find("Do you want to restore it?"), std::string::npos);
+    EXPECT_EQ(commands->Project().TitleText->Text, "Restored title");
+    EXPECT_EQ(commands->Project().BookPages->Count(), 3);
+    EXPECT_EQ(commands->Project().FileName, own.string());
+    EXPECT_TRUE(commands->IsModified());
+    EXPECT_EQ(LastProjectInfo(), own.string());
+    ASSERT_EQ(Sent(fn::d2f_LoadProject).size(), loads + 1);
+    EXPECT_NE(Sent(fn::d2f_LoadProject).back().Params()[0].find("Restored title"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Copy())); // still the unsaved state
+
+    // No: the copy is removed and the start goes on as usual (the command-line project opens).
+    commands->SetModified(false);
+    endWithChanges("Declined", false);
+    MakeCommands(named.string());
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "no"));
+    Request("f2d_SWFInitEnd");
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_EQ(commands->Project().FileName, named.string());
+
+    // An untitled copy comes back untitled.
+    endWithChanges("Untitled work", false);
+    MakeCommands(std::nullopt);
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "yes"));
+    Request("f2d_SWFInitEnd");
+    EXPECT_EQ(commands->Project().FileName, commands->UntitledProjectPath().string());
+    EXPECT_EQ(LastProjectInfo(), "Untitled");
+    EXPECT_TRUE(commands->IsModified());
+    EXPECT_TRUE(page->unexpected.empty());
+}
+
+TEST_F(KeepWorkTest, ABrokenRecoveryCopyOrNoteNeverStopsTheStart) {
+    fs::create_directories(Copy().parent_path());
+    TProject good;
+    good.TitleText->Text = "From a copy";
+    // Notes that are no notes: the copy is offered as untitled.
+    const std::string notes[] = {"not json", "[1,2]", R"({"file": 7})", std::string(70'000, '{'),
+                                 R"({"file": "/a\u0000b"})"};
+    for (const std::string& note : notes) {
+        SCOPED_TRACE(note.substr(0, 20));
+        good.SaveToXMLFile(Copy(), "Project");
+        std::ofstream(Note(), std::ios::binary) << note;
+        MakeCommands(std::nullopt);
+        page->answers.push_back(ScriptedUiPage::Click("messageBox", "yes"));
+        Request("f2d_SWFInitEnd");
+        EXPECT_NE(page->opened.back()["text"].get<std::string>().find("\"Untitled\""), std::string::npos);
+        EXPECT_EQ(commands->Project().TitleText->Text, "From a copy");
+        commands->SetModified(false);
+    }
+    // A copy that does not load: said so, kept aside as .bad, a fresh project.
+    std::ofstream(Copy(), std::ios::binary) << "<Project><BookPages>";
+    MakeCommands(std::nullopt);
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "yes"));
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "ok"));
+    Request("f2d_SWFInitEnd");
+    EXPECT_EQ(page->opened.back()["text"].get<std::string>().rfind("The recovery copy cannot be restored: ", 0), 0u);
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_TRUE(fs::exists(Copy().string() + ".bad"));
+    EXPECT_EQ(commands->Project().BookPages->Count(), 0);
+    EXPECT_FALSE(commands->IsModified());
+    EXPECT_TRUE(page->unexpected.empty());
+}
+
+TEST_F(KeepWorkTest, UndoAndRedoPutEarlierStatesBackInHostAndEditor) {
+    Request("f2d_SWFInitEnd");
+    commands->Project().FileName = (folder / "books" / "Mine.lwr").string();
+    const std::string untitledText = commands->Project().TitleText->Text;
+    TEditCommands edits(*commands);
+    commands->UndoEdit = [&edits] { edits.Undo(); };
+    commands->RedoEdit = [&edits] { edits.Redo(); };
+    edits.AfterRequest();
+    // Three edits, each recorded after its request.
+    commands->Project().BookPages->Add()->Photo->Caption = "one";
+    edits.AfterRequest();
+    commands->Project().BookPages->Add()->Photo->Caption = "two";
+    edits.AfterRequest();
+    commands->Project().TitleText->Text = "Titled";
+    edits.AfterRequest();
+    auto captions = [&] {
+        std::string all;
+        for (int i = 0; i < commands->Project().BookPages->Count(); ++i)
+            all += commands->Project().BookPages->Items(i)->Photo->Caption + ";";
+        return all + commands->Project().TitleText->Text;
+    };
+    const std::string before = captions();
+    commands->SetModified(false);
+    commands->MainCommand("miUndo");
+    EXPECT_EQ(captions(), "one;two;" + untitledText);
+    EXPECT_TRUE(commands->IsModified());
+    EXPECT_EQ(commands->Project().FileName, (folder / "books" / "Mine.lwr").string()); // the name stays
+    EXPECT_NE(Sent(fn::d2f_LoadProject).back().Params()[0].find("two"), std::string::npos);
+    EXPECT_EQ(page->States().back()["photoInfo"], "2 photos added");
+    commands->MainCommand("miUndo");
+    commands->MainCommand("miUndo");
+    commands->MainCommand("miUndo"); // nothing older: stays
+    EXPECT_EQ(captions(), untitledText);
+    commands->MainCommand("miRedo");
+    commands->MainCommand("miRedo");
+    commands->MainCommand("miRedo");
+    EXPECT_EQ(captions(), before);
+    // An edit not recorded yet is the first one undone.
+    commands->Project().TitleText->Text = "Unrecorded";
+    commands->MainCommand("miUndo");
+    EXPECT_EQ(captions(), before);
+    // New starts another history: nothing to undo into the old project.
+    page->answers.push_back(ScriptedUiPage::Click("messageBox", "no"));
+    Request("f2d_FileMenuItemClick", {"miNew"});
+    EXPECT_TRUE(page->answers.empty());
+    edits.AfterRequest();
+    commands->MainCommand("miUndo");
+    EXPECT_EQ(commands->Project().BookPages->Count(), 0);
+    // While a book is published nothing is undone.
+    commands->Project().TitleText->Text = "Publishing";
+    edits.AfterRequest();
+    commands->IsPublishing = [] { return true; };
+    commands->MainCommand("miUndo");
+    EXPECT_EQ(commands->Project().TitleText->Text, "Publishing");
 }
 
 } // namespace

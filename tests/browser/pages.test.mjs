@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, startHost, waitFor } from './host.mjs';
+import { addPagesThroughDialog, launchChromium, nextSentPages, startHost, waitFor } from './host.mjs';
 
 let host;
 let browser;
@@ -41,42 +41,10 @@ async function captions(page) {
   return page.locator('#pageList .page-item .page-caption-box').evaluateAll((boxes) => boxes.map((box) => box.value));
 }
 
-// Starts listening for the next project the host sends after added pages; `hostProject` then
-// gives its pages (caption and picture position).
-async function listenForHostProject(page) {
-  await page.evaluate(() => {
-    window.nextHostProject = new Promise((resolve) => {
-      const bridge = window.leafwright.bridge;
-      const previous = bridge.handlers.get('d2f_BtnAddPhotoFileClick');
-      bridge.on('d2f_BtnAddPhotoFileClick', (xml) => {
-        previous?.(xml);
-        bridge.on('d2f_BtnAddPhotoFileClick', previous);
-        const doc = new DOMParser().parseFromString(xml, 'application/xml');
-        resolve([...doc.querySelectorAll('Project > BookPages > * > Photo')].map((photo) => ({
-          caption: photo.getAttribute('Caption'), x: Number(photo.getAttribute('X')), y: Number(photo.getAttribute('Y')),
-        })));
-      });
-    });
-  });
-}
-
-function hostProject(page) {
-  return page.evaluate(() => window.nextHostProject);
-}
-
 test('photos added through the dialog, dragged and deleted, and the host agrees', async () => {
-  const page = await browser.newPage();
-  await page.goto(host.url, { timeout: 60_000 });
-  await page.locator('#mainWindow[data-editor-ready="true"]').waitFor({ timeout: 30_000 });
-  await page.locator('#btnAddPhoto').click();
-
-  const dialog = page.locator('.host-form[data-kind="openDialog"]');
-  await dialog.waitFor({ timeout: 30_000 });
   const names = fs.readdirSync(pics).sort();
   assert.deepEqual(names, ['Blue.png', 'Green.BMP', 'Red Beach.jpg']);
-  const typed = ['Red Beach.jpg', 'Green.BMP', 'Blue.png'].map((name) => `"${path.join(pics, name)}"`).join(' ');
-  await dialog.locator('[data-control="fileName"]').fill(typed);
-  await dialog.locator('[data-control="btnOK"]').click();
+  const page = await addPagesThroughDialog(browser, host, ['Red Beach.jpg', 'Green.BMP', 'Blue.png'].map((name) => path.join(pics, name)));
 
   const thumbnails = page.locator('#pageList .page-item img.page-image');
   await waitFor(async () => (await thumbnails.count()) === 3, 'three thumbnails', 60_000);
@@ -85,8 +53,18 @@ test('photos added through the dialog, dragged and deleted, and the host agrees'
   await page.locator('#lbPhotoInfo', { hasText: '3 photos added' }).waitFor({ timeout: 30_000 });
   assert.deepEqual(await captions(page), ['Red Beach', 'Green', 'Blue']);
   const sources = await thumbnails.evaluateAll((images) => images.map((image) => decodeURIComponent(new URL(image.src).searchParams.get('path'))));
-  assert.deepEqual(sources.map((source) => path.extname(source)), ['.jpg', '.jpg', '.png']);
-  for (const source of sources) assert.equal(path.dirname(source), path.join(host.folder, 'Temp'));
+  // Each thumbnail is the small picture the host made beside the page's working copy, whose
+  // extension is the source's (".jpg" for a BMP).
+  const temp = path.join(host.folder, 'Temp');
+  for (const source of sources) {
+    assert.equal(path.dirname(source), temp);
+    assert.match(source, /\.thumb\.jpg$/);
+  }
+  const copies = sources.map((source) => {
+    const base = path.basename(source, '.thumb.jpg');
+    return fs.readdirSync(temp).find((name) => name.startsWith(`${base}.`) && !name.endsWith('.thumb.jpg'));
+  });
+  assert.deepEqual(copies.map((copy) => path.extname(copy)), ['.jpg', '.jpg', '.png']);
 
   // Drag the last page to the front.
   const items = page.locator('#pageList .page-item');
@@ -123,9 +101,10 @@ test('photos added through the dialog, dragged and deleted, and the host agrees'
 
   // The host's own project, sent back after a blank page, has the same pages in the same order,
   // and the picture where it was put.
-  await listenForHostProject(page);
+  const sent = nextSentPages(page, 'd2f_BtnAddPhotoFileClick', ['Caption', 'X', 'Y']);
   await page.locator('#btnBlankPhoto').click();
-  assert.deepEqual(await hostProject(page), [{ caption: 'Blue', x: 60, y: 30 }, { caption: 'Grass', x: 0, y: 0 }, { caption: 'Blank', x: 0, y: 0 }]);
+  const hostProject = (await sent).map((photo) => ({ caption: photo.Caption, x: Number(photo.X), y: Number(photo.Y) }));
+  assert.deepEqual(hostProject, [{ caption: 'Blue', x: 60, y: 30 }, { caption: 'Grass', x: 0, y: 0 }, { caption: 'Blank', x: 0, y: 0 }]);
   assert.deepEqual(await captions(page), ['Blue', 'Grass', 'Blank']);
   // Nothing went wrong on the host once the editor was ready.
   const log = host.logText();

@@ -24,8 +24,8 @@ before(async () => {
   out = path.join(folder, 'out');
   await run('mkdir', ['-p', pages, out]);
   for (let i = 1; i <= 5; i += 1) await drawPage(path.join(pages, `page${i}.jpg`), String(i), i);
-  const testProgram = path.join(buildDir(), 'tests', 'test_publish');
-  assert.ok(existsSync(testProgram), `build test_publish first: ${testProgram}`);
+  const testProgram = path.join(buildDir(), 'tests', 'test_app');
+  assert.ok(existsSync(testProgram), `build test_app first: ${testProgram}`);
   const { stdout } = await run(testProgram, ['--gtest_filter=PublishForBrowser.FiveImagePagesAsHtml'], {
     env: { ...process.env, LW_PUBLISH_BOOK_DIR: pages, LW_PUBLISH_HTML_OUT: out },
     timeout: 120000,

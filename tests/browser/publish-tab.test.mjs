@@ -48,8 +48,8 @@ before(async () => {
   const out = path.join(folder, 'out');
   await run('mkdir', ['-p', pages, out]);
   for (let i = 1; i <= 5; i += 1) await drawPage(path.join(pages, `page${i}.jpg`), String(i), i);
-  const testProgram = path.join(buildDir(), 'tests', 'test_publish');
-  assert.ok(existsSync(testProgram), `build test_publish first: ${testProgram}`);
+  const testProgram = path.join(buildDir(), 'tests', 'test_app');
+  assert.ok(existsSync(testProgram), `build test_app first: ${testProgram}`);
   await run(testProgram, ['--gtest_filter=PublishForBrowser.FiveImagePagesAsHtml'], {
     env: { ...process.env, LW_PUBLISH_BOOK_DIR: pages, LW_PUBLISH_HTML_OUT: out }, timeout: 120000 });
   packageFile = path.join(out, 'Five Pages.swf');
@@ -108,6 +108,27 @@ test('a finished preview plays in the editor', async () => {
   await waitForBook(page);
   await page.waitForFunction(() => document.querySelector('.publish-preview-stage').dataset.state === 'shown');
   assert.equal(await page.locator('.lw-message-box').count(), 0);
+  assert.deepEqual(page.errors, []);
+});
+
+test('the preview closes with its button and with Esc, and the targets say what they make', async () => {
+  const page = await openHarness();
+  assert.deepEqual(await page.locator('.publish-target .publish-choice-hint').allTextContents(),
+    ['One SWF file with the whole book', 'The book for a CD, with an optional auto-run file',
+      'The book and a web page that shows it', 'The book attached to a new e-mail', 'The book as a screen saver file']);
+  const stage = page.locator('.publish-preview-stage');
+  for (const how of ['Escape', 'button']) {
+    await page.evaluate((file) => window.harness.bridge.receive('d2f_ExportFinish', file), packageFile);
+    await page.waitForFunction(() => document.querySelector('.publish-preview-stage').dataset.state === 'shown');
+    await waitForBook(page);
+    const box = await stage.boundingBox();
+    assert.ok(box.width >= 1000 && box.height >= 700, `the preview covers the editor: ${JSON.stringify(box)}`);
+    if (how === 'Escape') await page.keyboard.press('Escape');
+    else await page.click('.publish-preview-close');
+    await page.waitForFunction(() => document.querySelector('.publish-preview-stage').dataset.state === 'empty');
+    assert.equal(await page.locator('.publish-preview-book').count(), 0);
+    assert.equal(await stage.isVisible(), false);
+  }
   assert.deepEqual(page.errors, []);
 });
 

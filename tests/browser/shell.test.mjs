@@ -7,7 +7,9 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, startHost, waitFor } from './host.mjs';
+import {
+  answerBox, launchChromium, openEditor as openPage, markModified as modify, runSecondStart, startHost, waitFor,
+} from './host.mjs';
 
 const VIEWPORT = { width: 1000, height: 720 };
 const screens = process.env.LW_SCREENS_DIR; // set to refresh docs/screens
@@ -21,14 +23,7 @@ after(async () => {
   await browser?.close();
 });
 
-async function openEditor(host) {
-  const page = await browser.newPage({ viewport: VIEWPORT });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(host.url, { timeout: 60_000 });
-  await page.waitForFunction(() => document.body.dataset.splash === 'closed', null, { timeout: 30_000 });
-  return page;
-}
+const openEditor = (host) => openPage(browser, host, VIEWPORT);
 
 async function snap(page, name) {
   if (!screens) return;
@@ -41,34 +36,6 @@ const text = (page, selector) => page.locator(selector).textContent();
 async function fileMenu(page, caption) {
   await page.click('#btnFile');
   await page.locator('#pmFile .menu-item', { hasText: caption }).first().click();
-}
-
-async function answerBox(page, expected, button) {
-  const box = page.locator('.host-form[data-kind="messageBox"]');
-  await box.waitFor({ timeout: 30_000 });
-  assert.equal(await box.locator('.message-text').textContent(), expected);
-  await box.locator(`button[data-control="${button}"]`).click();
-  await box.waitFor({ state: 'detached', timeout: 30_000 });
-}
-
-// Marks the project modified and waits until the host has taken it: the change and a log marker
-// go over the same socket and are run in order, and the close button uses the other socket.
-let markers = 0;
-async function modify(page, host) {
-  const marker = `[test]: modified ${++markers}`;
-  await page.evaluate((m) => {
-    window.leafwright.bridge.call('f2d_projectChange');
-    window.leafwright.bridge.call('flashLog2Host', m);
-  }, marker);
-  await waitFor(() => host.logText().includes(marker), 'the host to take the change');
-}
-
-function runSecondStart(host, args) {
-  const child = spawn(path.join(host.folder, 'leafwright'), args, { env: host.env, stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '';
-  child.stdout.on('data', (chunk) => { output += chunk; });
-  child.stderr.on('data', (chunk) => { output += chunk; });
-  return new Promise((resolve) => child.on('exit', (code) => resolve({ code, output })));
 }
 
 test('start-up shows the splash, then the main window; New, Save As, Open and the close question', async () => {
@@ -193,6 +160,16 @@ test('a second start hands its project to the running instance and ends with 0',
     await box.locator('button[data-control="ok"]').click();
     assert.equal((await pending).code, 0);
     assert.equal(await text(page, '#lbProjectInfo'), book);
+
+    // A relative path is taken from the second start's own folder, not the running instance's.
+    const other = path.join(folder, 'other book.lwr');
+    fs.writeFileSync(other, '<?xml version="1.0" encoding="UTF-8"?>\n<Project/>\n');
+    const relative = await runSecondStart(host, ['other', 'book.lwr'], folder);
+    assert.equal(relative.code, 0, relative.output);
+    await page.waitForFunction((p) => document.getElementById('lbProjectInfo').textContent === p, other);
+    // The hand-overs rotated nothing: the running session's log still begins with its start.
+    assert.match(host.logText(), /\[Host\]: Start Leafwright/);
+    assert.ok(!fs.existsSync(path.join(host.folder, 'Log', 'log2.txt')));
     assert.deepEqual(page.errors, []);
   } finally {
     const ended = await host.stop();

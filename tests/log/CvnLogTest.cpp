@@ -70,22 +70,85 @@ TEST(CvnLog, StartCreatesAnEmptyCurrentFile) {
     EXPECT_EQ(lw::AppLog().FileName(), folder / "log1.txt");
 }
 
-TEST(CvnLog, AHandOverStartMovesTheRunningInstancesLines) {
-    // The running instance keeps writing by path; a second start that only hands over its command
-    // line still rotates, so the earlier lines end up in log2.txt and new ones in a fresh log1.txt.
+TEST(CvnLog, AHandOverStartLeavesTheRunningInstancesLinesInPlace) {
+    // The running instance keeps writing to log1.txt; a second start that only hands over its
+    // command line appends there too and rotates nothing, so the running session keeps its lines.
     const auto folder = FreshFolder("log-hand-over");
-    lw::RotateLogFiles(folder);
-    lw::TCvnLog running(folder / "log1.txt");
-    running.WriteLine("before");
-    lw::RotateLogFiles(folder);
-    lw::TCvnLog secondStart(folder / "log1.txt");
-    running.WriteLine("after");
-    const auto older = ReadLines(folder / "log2.txt");
-    const auto current = ReadLines(folder / "log1.txt");
-    ASSERT_EQ(older.size(), 1u);
-    ASSERT_EQ(current.size(), 1u);
-    EXPECT_TRUE(older[0].ends_with("   before"));
-    EXPECT_TRUE(current[0].ends_with("   after"));
+    lw::StartAppLog(folder, lw::LogStart::NewRun);
+    lw::AppLog().WriteLine("before");
+    for (int start = 0; start < 10; ++start) {
+        lw::StartAppLog(folder, lw::LogStart::HandOver);
+        lw::AppLog().WriteLine("hand-over " + std::to_string(start));
+    }
+    lw::AppLog().WriteLine("after");
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"log1.txt"}));
+    const auto lines = ReadLines(folder / "log1.txt");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_TRUE(lines.front().ends_with("   before"));
+    EXPECT_TRUE(lines.back().ends_with("   after"));
+}
+
+TEST(CvnLog, MessagesCannotForgeLinesAndAreWrittenEscaped) {
+    struct Case {
+        std::string message;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"one\n2026-01-01 00:00:00   [Host]: forged", "one\\n2026-01-01 00:00:00   [Host]: forged"},
+        {"cr\rlf\r\n", "cr\\rlf\\r\\n"},
+        {std::string("nul\0bell\x07", 9) + "\x1b[31mred\x7f", "nul\\x00bell\\x07\\x1b[31mred\\x7f"},
+        {"tab\tstays, so do \xC3\xBC and \\n", "tab\tstays, so do \xC3\xBC and \\n"},
+    };
+    const auto folder = FreshFolder("log-escaped");
+    lw::TCvnLog log(folder / "log1.txt");
+    for (const Case& c : cases)
+        log.WriteLine(c.message);
+    const auto lines = ReadLines(folder / "log1.txt");
+    ASSERT_EQ(lines.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, kLinePattern)) << lines[i];
+        EXPECT_EQ(match[2], cases[i].written) << i;
+    }
+}
+
+TEST(CvnLog, ALongMessageIsCutWithANote) {
+    const auto folder = FreshFolder("log-long-line");
+    lw::TCvnLog log(folder / "log1.txt");
+    log.WriteLine(std::string(lw::TCvnLog::kMaxLogLineBytes + 1000, 'a'));
+    const auto lines = ReadLines(folder / "log1.txt");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with(std::string(100, 'a') + " ... (1000 more bytes not logged)"));
+    EXPECT_LT(lines[0].size(), lw::TCvnLog::kMaxLogLineBytes + 100);
+}
+
+TEST(CvnLog, LogFilesArePrivateToTheUser) {
+    const auto folder = FreshFolder("log-private");
+    { std::ofstream(folder / "log1.txt") << "an older run's line\n"; }
+    fs::permissions(folder / "log1.txt", fs::perms(0644));
+    lw::StartAppLog(folder);
+    lw::AppLog().WriteLine("new run");
+    for (const char* name : {"log1.txt", "log2.txt"}) {
+        lw::AppLog().WriteLine("again");
+        EXPECT_EQ(fs::status(folder / name).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+    }
+}
+
+TEST(CvnLog, TheCurrentFileIsRotatedBySize) {
+    const auto folder = FreshFolder("log-by-size");
+    lw::StartAppLog(folder);
+    const std::string chunk(lw::TCvnLog::kMaxLogLineBytes - 100, 'x');
+    const std::size_t lines = lw::TCvnLog::kMaxLogFileBytes / chunk.size() * 2 + 3;
+    for (std::size_t i = 0; i < lines; ++i)
+        lw::AppLog().WriteLine(chunk);
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"log1.txt", "log2.txt", "log3.txt"}));
+    std::size_t kept = 0;
+    for (const char* name : {"log1.txt", "log2.txt", "log3.txt"}) {
+        EXPECT_LE(fs::file_size(folder / name), lw::TCvnLog::kMaxLogFileBytes + lw::TCvnLog::kMaxLogLineBytes) << name;
+        kept += ReadLines(folder / name).size();
+    }
+    EXPECT_EQ(kept, lines);
 }
 
 TEST(CvnLog, LineFormatIsStampThreeSpacesMessage) {

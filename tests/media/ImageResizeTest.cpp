@@ -3,6 +3,9 @@
 #include "media/ImageFile.h"
 #include "media/ImageResize.h"
 #include "media/ImageSave.h"
+#include "media/VipsImage.h"
+#include "media/VipsMessages.h"
+#include "log/CvnLog.h"
 
 #include "ImageTestFiles.h"
 
@@ -180,4 +183,43 @@ TEST(ImageResize, AHugeImageIsReducedWithoutHoldingItWhole) {
     WriteHugePlainPng(folder / "huge.png", 30000, 30000);
     ResizeImageFile(folder / "huge.png", folder / "copy.png", 800, 600, 0);
     EXPECT_EQ(StoredSize(folder / "copy.png"), (PixelSize{600, 600}));
+}
+
+// A damaged file makes the image library warn over and over: the warnings go to the log, a
+// limited number of them, and none to the standard error stream.
+TEST(ImageResize, WarningsOfTheImageLibraryGoToTheLogInLimitedNumber) {
+    const auto folder = FreshFolder("resize-warnings");
+    lw::StartAppLog(folder / "Log");
+    WriteImage(folder / "whole.png", 1600, 1200, Format::Png);
+    const std::string bytes = ReadBytes(folder / "whole.png");
+    WriteBytes(folder / "cut.png", bytes.substr(0, bytes.size() / 3));
+    ::testing::internal::CaptureStderr();
+    try {
+        ResizeImageFile(folder / "cut.png", folder / "copy.png", 800, 600, 0);
+    } catch (const lw::VipsError&) {
+        // a damaged file may also be refused; what counts here is where its warnings went
+    }
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stderrText, "");
+    const std::string log = ReadBytes(folder / "Log" / "log1.txt");
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("[Host]: libvips: "); at != std::string::npos; at = log.find("[Host]: libvips: ", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u) << log;
+    EXPECT_LE(lines, 21u) << log;
+}
+
+TEST(LineThrottle, LetsThroughALimitedNumberPerPeriodAndCountsTheRest) {
+    using Clock = lw::TLineThrottle::Clock;
+    std::vector<std::string> written;
+    lw::TLineThrottle throttle(2, std::chrono::seconds(10), [&](const std::string& line) { written.push_back(line); });
+    const Clock::time_point start = Clock::now();
+    struct Step {
+        int second;
+        std::string line;
+    };
+    const Step steps[] = {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {11, "e"}, {12, "f"}, {30, "g"}};
+    for (const Step& step : steps)
+        throttle.Write(step.line, start + std::chrono::seconds(step.second));
+    EXPECT_EQ(written, (std::vector<std::string>{"a", "b", "2 more messages like these were not logged", "e", "f", "g"}));
 }

@@ -3,6 +3,7 @@
 
 #include "media/FitSize.h"
 #include "media/VipsImage.h"
+#include "platform/TestFolders.h"
 
 #include <vips/vips.h>
 #include <zlib.h>
@@ -19,14 +20,6 @@
 namespace lw::test {
 
 namespace fs = std::filesystem;
-
-// A fresh, empty folder under the build's test folder, named for one test.
-inline fs::path FreshFolder(const std::string& name) {
-    auto folder = fs::path(LW_TEST_TMP) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 inline void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary);

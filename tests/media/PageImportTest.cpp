@@ -1,6 +1,7 @@
 // Making pages from chosen files: names, captions, working copies, file facts and progress in the
 // dialog's order, movies, and files that cannot become pages.
 #include "media/PageImport.h"
+#include "media/WorkingCopyCache.h"
 #include "model/Project.h"
 
 #include "ImageTestFiles.h"
@@ -169,10 +170,12 @@ TEST(PageImport, BadFilesAreReportedAndTheOthersStillAdded) {
     EXPECT_NE(recorder.errors[2].find("gone.jpg"), std::string::npos) << recorder.errors[2];
     EXPECT_EQ(recorder.percents, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
     EXPECT_EQ(recorder.texts.size(), files.size());
-    for (lw::TBookPage* page : *project.BookPages)
+    for (lw::TBookPage* page : *project.BookPages) {
         EXPECT_TRUE(fs::exists(page->Photo->ResizeFileName)) << page->Photo->Caption;
-    // No working copy or temporary file is left for the files that failed.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Temp"), fs::directory_iterator()), 4);
+        EXPECT_TRUE(fs::exists(lw::ThumbnailName(page->Photo->ResizeFileName))) << page->Photo->Caption;
+    }
+    // No working copy, thumbnail or temporary file is left for the files that failed.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Temp"), fs::directory_iterator()), 8);
 }
 
 TEST(PageImport, MoviePages) {
@@ -209,9 +212,9 @@ TEST(PageImport, MoviePages) {
 
     const lw::TPhoto& video = *project.BookPages->Items(2)->Photo;
     EXPECT_EQ(video.FileType, "flv");
-    EXPECT_EQ(video.ModifiedFileName, (temp / "clip.swf").string());
+    EXPECT_EQ(video.ModifiedFileName, (temp / ("clip_" + video.GUID + ".swf")).string());
     EXPECT_TRUE(video.ResizeFileName.empty());
-    EXPECT_TRUE(fs::exists(temp / "clip.swf"));
+    EXPECT_TRUE(fs::exists(video.ModifiedFileName));
 
     // The branch follows the extension exactly as written: "OUTRO.SWF" is read as an image.
     ASSERT_EQ(recorder.errors.size(), 1u);
@@ -367,8 +370,53 @@ TEST(PageImport, RefreshMakesFreshCopiesInTheNewTemporaryFolder) {
     EXPECT_EQ(StoredSize(temp / "b_{B}.jpg"), (PixelSize{450, 600}));
     EXPECT_EQ(photo(2).ResizeFileName, (temp / "m_{M}.swf").string());
     EXPECT_EQ(photo(2).ModifiedFileName, (temp / "m_{M}.swf").string());
+    EXPECT_EQ(ReadBytes(temp / "m_{M}.swf").substr(0, 4), std::string("FWS\x09")); // marked again
     EXPECT_EQ(photo(3).ResizeFileName, (temp / "gone_{G}.png").string());
     ASSERT_EQ(recorder.errors.size(), 1u);
     EXPECT_EQ(recorder.errors[0].rfind("page 4: ", 0), 0u) << recorder.errors[0];
     EXPECT_NE(recorder.errors[0].find("gone.png"), std::string::npos) << recorder.errors[0];
+}
+
+// Videos of the same file name get movies of their own, and a reopened project (its temporary
+// folder emptied at exit) gets them made again, also one saved with the older shared name.
+TEST(PageImport, VideoMoviesCarryThePageGuidAndAreMadeAgainWhenMissing) {
+    const auto folder = FreshFolder("import-video-again");
+    fs::create_directories(folder / "one");
+    fs::create_directories(folder / "two");
+    const fs::path clips[] = {folder / "one" / "v.flv", folder / "two" / "v.flv"};
+    const char* sizes[] = {"32x24", "48x32"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string ffmpeg = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=" +
+                                   std::string(sizes[i]) + ":rate=5 -t 1 -c:v flv1 '" + clips[i].string() + "'";
+        ASSERT_EQ(std::system(ffmpeg.c_str()), 0);
+    }
+    lw::TProject project;
+    Recorder recorder;
+    const auto temp = folder / "Temp";
+    lw::ImportPages(project, {clips[0], clips[1]}, temp, recorder.Callbacks());
+    ASSERT_EQ(project.BookPages->Count(), 2);
+    const auto photo = [&](int i) -> lw::TPhoto& { return *project.BookPages->Items(i)->Photo; };
+    ASSERT_NE(photo(0).ModifiedFileName, photo(1).ModifiedFileName);
+    const std::string movies[] = {ReadBytes(photo(0).ModifiedFileName), ReadBytes(photo(1).ModifiedFileName)};
+    EXPECT_NE(movies[0], movies[1]);
+
+    // The program ended (Temp emptied); the second page was saved by an older version.
+    fs::remove_all(temp);
+    photo(1).ModifiedFileName = "C:\\Old\\Temp\\v.swf";
+    const auto again = folder / "Temp2";
+    lw::RefreshImagePages(project, again, recorder.Callbacks());
+    EXPECT_TRUE(recorder.errors.empty()) << recorder.errors.front();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(photo(i).ModifiedFileName, (again / ("v_" + photo(i).GUID + ".swf")).string());
+        EXPECT_EQ(ReadBytes(photo(i).ModifiedFileName), movies[i]);
+    }
+    // A movie that is there is left as it is; a video that is gone is reported, the rest goes on.
+    WriteBytes(photo(0).ModifiedFileName, "kept");
+    fs::remove(clips[1]);
+    fs::remove(photo(1).ModifiedFileName);
+    lw::RefreshImagePages(project, again, recorder.Callbacks());
+    EXPECT_EQ(ReadBytes(photo(0).ModifiedFileName), "kept");
+    ASSERT_EQ(recorder.errors.size(), 1u);
+    EXPECT_EQ(recorder.errors[0].rfind("page 2: ", 0), 0u) << recorder.errors[0];
 }

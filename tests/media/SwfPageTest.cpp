@@ -124,6 +124,44 @@ TEST(SwfStreamReader, DamagedMoviesAreRefusedWithAReadError) {
         EXPECT_THROW(Load(c.bytes), lw::TReadError) << c.what;
 }
 
+// A compressed movie that would inflate far beyond its size is refused before it is inflated, by
+// both readers; a large movie that compresses like real movies do is read.
+TEST(SwfStreamReader, DecompressionBombsAreRefusedBeforeInflating) {
+    const std::size_t big = 20u << 20; // above the allowance every movie has
+    Bytes zeros(big, 0);
+    Bytes noise(big);
+    std::uint32_t state = 12345;
+    for (auto& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    struct Case {
+        const char* what;
+        Bytes movie;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"20 MiB of zeros in a few kilobytes", Compressed(PlainMovie(6, kRect550x400, zeros)), true},
+        {"20 MiB that hardly compress", Compressed(PlainMovie(6, kRect550x400, noise)), false},
+    };
+    for (const Case& c : cases) {
+        if (c.refused) {
+            try {
+                Load(c.movie);
+                ADD_FAILURE() << c.what << ": read";
+            } catch (const lw::TReadError& error) {
+                EXPECT_NE(std::string(error.what()).find("decompression bomb"), std::string::npos) << error.what();
+            }
+            EXPECT_THROW(lw::MarkSwfBytesAsAvm2(c.movie), lw::TReadError) << c.what;
+        } else {
+            EXPECT_EQ(Load(c.movie).Body.Size(), big) << c.what;
+            const auto marked = lw::MarkSwfBytesAsAvm2(c.movie);
+            ASSERT_TRUE(marked.has_value()) << c.what;
+            EXPECT_GT(marked->size(), big) << c.what;
+        }
+    }
+}
+
 class ResizeSwfStageTest : public ::testing::Test {
 protected:
     lwtest::TestFolder dir{"resize"};

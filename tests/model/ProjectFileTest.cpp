@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,4 +223,28 @@ TEST(ProjectFile, SaveCutShortByACrashLeavesTheOldFileReadable) {
     TProject again;
     again.LoadFromFile(dir / "book.lwr");
     EXPECT_EQ(again.Version, "new");
+}
+
+TEST(ProjectFile, AFileLargerThanAProjectMayBeIsRefusedUnread) {
+    auto dir = test::FreshFolder("project-too-large");
+    const fs::path file = dir / "huge.lwr";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "<Project Version=\"";
+        const std::string block(1u << 20, 'a');
+        for (std::uintmax_t i = 0; i <= TAbstractProject::kMaxXMLFileBytes >> 20; ++i)
+            out << block;
+        out << "\"/>";
+    }
+    TProject project;
+    project.Version = "kept";
+    try {
+        project.LoadFromFile(file);
+        ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot load \"" + file.string() + "\": the file has 65 MiB, more than the 64 MiB a project file may have");
+    }
+    EXPECT_EQ(project.Version, "kept");
+    fs::remove(file);
 }

@@ -90,6 +90,10 @@ TEST(Paths, WritableFolderFallsBackWhenTheProgramFolderCannotBeWritten) {
     }
     // The probe leaves nothing behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // An installed program folder is never written to, whoever runs the program.
+    fs::create_directories(folder / "installed");
+    std::ofstream(folder / "installed" / lw::kInstalledMarker) << "installed by the package";
+    EXPECT_EQ(lw::ChooseWritableFolder(folder / "installed", data), data);
 }
 
 TEST(Paths, ProgramFolderHoldsTheRunningExecutable) {

@@ -8,7 +8,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -109,6 +115,136 @@ TEST(SingleInstance, KilledInstanceLeavesNothingThatBlocks) {
     next.Listen([&](const std::string& text) { got = text; });
     EXPECT_TRUE(HandOverToRunningInstance("after.lwr", folder));
     EXPECT_EQ(got, "after.lwr");
+}
+
+} // namespace
+} // namespace lw
+
+namespace lw {
+namespace {
+
+TEST(RuntimeFolder, OnlyTheUsersOwnPrivateFolderIsUsed) {
+    const auto root = test::FreshFolder("platform/RuntimeFolder");
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string problem; // empty: used
+    };
+    const auto folderWithMode = [](mode_t mode) {
+        return [mode](const std::filesystem::path& p) {
+            std::filesystem::create_directory(p);
+            ::chmod(p.c_str(), mode);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"private", folderWithMode(0700), ""},
+        {"missing", [](const std::filesystem::path&) {}, ""},
+        {"open", folderWithMode(0755), "is open to other users (mode 0755)"},
+        {"group", folderWithMode(0770), "is open to other users (mode 0770)"},
+        {"link", [&](const std::filesystem::path& p) {
+             std::filesystem::create_directory(root / "target");
+             ::chmod((root / "target").c_str(), 0700);
+             std::filesystem::create_directory_symlink(root / "target", p);
+         }, "is a symbolic link"},
+        {"file", [](const std::filesystem::path& p) { test::WriteText(p, "x"); }, "is not a folder"},
+        {"foreign", [](const std::filesystem::path& p) {
+             std::filesystem::create_directory(p);
+             ::chmod(p.c_str(), 0700);
+             if (::geteuid() == 0)
+                 [[maybe_unused]] const int changed = ::chown(p.c_str(), 65534, 65534);
+         }, ::geteuid() == 0 ? "belongs to another user (uid 65534)" : ""},
+    };
+    for (const Case& c : cases) {
+        const auto fallback = root / c.name;
+        c.make(fallback);
+        const auto own = root / ("xdg-" + c.name);
+        std::filesystem::create_directory(own);
+        ::chmod(own.c_str(), 0755); // an XDG folder open to others is passed over too
+        if (c.problem.empty()) {
+            EXPECT_EQ(ChooseRuntimeFolder(own.c_str(), fallback), fallback) << c.name;
+            EXPECT_EQ(PrivateFolderProblem(fallback), "") << c.name;
+        } else {
+            try {
+                ChooseRuntimeFolder(own.c_str(), fallback);
+                ADD_FAILURE() << c.name << ": used";
+            } catch (const std::runtime_error& error) {
+                EXPECT_EQ(error.what(), "the runtime folder '" + fallback.string() + "' " + c.problem) << c.name;
+            }
+        }
+        ::chmod(own.c_str(), 0700);
+        EXPECT_EQ(ChooseRuntimeFolder(own.c_str(), fallback), own) << c.name << ": a private XDG folder is used";
+        EXPECT_EQ(ChooseRuntimeFolder("relative", root / "private"), root / "private");
+    }
+}
+
+TEST(SingleInstance, RelativePathsAreMadeAbsoluteByTheSecondStart) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"book.lwr", "/home/a/books/book.lwr"},
+        {"sub/My Book.lwr", "/home/a/books/sub/My Book.lwr"},
+        {"../x.lwr", "/home/a/books/../x.lwr"},
+        {"/abs/book.lwr", "/abs/book.lwr"},
+        {"", ""},
+    };
+    for (const auto& [given, handed] : cases)
+        EXPECT_EQ(AbsoluteHandOver(given, "/home/a/books"), handed) << given;
+}
+
+// Connects to the instance socket in `folder` as a raw client.
+int ConnectRaw(const std::filesystem::path& folder) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder / "leafwright.sock").string();
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(SingleInstance, ASlowSenderIsDroppedAndANulIsRefused) {
+    const auto folder = test::FreshFolder("platform/SingleInstance.Hostile");
+    TInstanceLock first(folder);
+    ASSERT_TRUE(first.IsFirst());
+    std::mutex mutex;
+    std::vector<std::string> handled;
+    first.Listen([&](const std::string& text) {
+        std::lock_guard lock(mutex);
+        handled.push_back(text);
+    });
+
+    // A path with a NUL in it is not cut short and opened: it is refused, unanswered.
+    const int nul = ConnectRaw(folder);
+    ASSERT_GE(nul, 0);
+    ASSERT_EQ(::send(nul, "/a.lwr\0/b.lwr", 13, MSG_NOSIGNAL), 13);
+    ::shutdown(nul, SHUT_WR);
+    char answer = 0;
+    EXPECT_EQ(::recv(nul, &answer, 1, 0), 0);
+    ::close(nul);
+
+    // A sender that trickles one byte every two seconds holds up the real start only for the
+    // time limit of one connection.
+    const int slow = ConnectRaw(folder);
+    ASSERT_GE(slow, 0);
+    std::atomic<bool> stop = false;
+    std::thread trickle([&] {
+        for (int i = 0; i < 15 && !stop; ++i) {
+            if (::send(slow, "x", 1, MSG_NOSIGNAL) != 1)
+                break;
+            for (int tick = 0; tick < 20 && !stop; ++tick)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    auto real = std::async(std::launch::async, [&] { return HandOverToRunningInstance("/books/real.lwr", folder); });
+    const auto status = real.wait_for(std::chrono::seconds(kHandOverSeconds + 5));
+    stop = true;
+    trickle.join();
+    ::close(slow);
+    ASSERT_EQ(status, std::future_status::ready) << "the real start is still held up";
+    EXPECT_TRUE(real.get());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(handled, (std::vector<std::string>{"/books/real.lwr"}));
 }
 
 } // namespace

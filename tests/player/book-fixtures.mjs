@@ -39,23 +39,29 @@ export async function drawPage(file, label, index, { width = 800, height = 1000 
 
 // The project text of a book with the given page image files.
 // `pageBackground` and `stageBackground` are Background elements; a page file of null is a blank page.
+// `look` holds more of the project's attributes and elements (the thumbnail and contents pages are
+// left out unless it asks for them); `audios` is the Audios element (music tracks); `photoAttributes`
+// go on every page's Photo, `coverTexts` is the front cover's Texts element.
 export function projectText({ pageFiles, coverFile, backFile, title = 'Test Book', settings = '',
-  pageBackground = '', stageBackground = '<Background Color="2763306" Alpha="10"/>' }) {
-  const photo = (file) => (file
-    ? `<Photo SrcFileName="${file}" ModifiedFileName="${file}" FileType="photo" Caption="${path.basename(file)}"/>`
+  pageBackground = '', stageBackground = '<Background Color="2763306" Alpha="10"/>',
+  projectAttributes = 'UseThumbPage="False"', titleAttributes = '', elements = '', audios = '<Audios/>',
+  photoAttributes = '', coverTexts = '' }) {
+  const photo = (file, more = '') => (file
+    ? `<Photo SrcFileName="${file}" ModifiedFileName="${file}" FileType="photo" Caption="${path.basename(file)}" ${more}/>`
     : '<Photo/>');
-  const pages = pageFiles.map((file) => `<TBookPage>${pageBackground}${photo(file)}</TBookPage>`).join('\n    ');
+  const pages = pageFiles.map((file) => `<TBookPage>${pageBackground}${photo(file, photoAttributes)}</TBookPage>`).join('\n    ');
   return `<?xml version="1.0" encoding="UTF-8"?>
-<Project>
+<Project ${projectAttributes}>
   ${stageBackground}
-  <Cover><Background Color="1981066"/>${photo(coverFile)}</Cover>
+  <Cover><Background Color="1981066"/>${photo(coverFile)}${coverTexts}</Cover>
   <BackCover><Background Color="1981066"/>${photo(backFile)}</BackCover>
   <BookPages>
     ${pages}
   </BookPages>
-  <Audios/>
-  <TitleText Text="${title}" FontSize="20" FontColor="15658734"/>
+  ${audios}
+  <TitleText Text="${title}" FontSize="20" FontColor="15658734" ${titleAttributes}/>
   <BookSetting SwfWd="900" SwfHt="600" PageWd="400" PageHt="500" ${settings}/>
+  ${elements}
 </Project>
 `;
 }

@@ -4,7 +4,10 @@ import { createServer } from 'node:http';
 import { open, stat } from 'node:fs/promises';
 import path from 'node:path';
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.swf': 'application/x-shockwave-flash' };
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.swf': 'application/x-shockwave-flash',
+  '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
+};
 
 export async function startStaticServer(folder, { ranges = true } = {}) {
   const log = [];
@@ -57,6 +60,11 @@ export async function startStaticServer(folder, { ranges = true } = {}) {
   return {
     url: `http://127.0.0.1:${port}/`,
     log,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // A page may still hold a request open (a movie or a sound being streamed); closing drops it
+    // rather than waiting for a browser that may never let go.
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }

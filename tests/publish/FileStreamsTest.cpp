@@ -77,7 +77,7 @@ TEST(ReplacingFile, UnwritablePlacesGiveTheTargetAndTheReason) {
             TReplacingFile out(c.target);
             ADD_FAILURE() << "created a file at " << c.target;
         } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), HasSubstr("Cannot create \"" + c.target.string() + "\": " + c.reason));
+            EXPECT_THAT(e.what(), HasSubstr("Cannot write \"" + c.target.string() + "\": " + c.reason));
         }
     }
 }
@@ -90,7 +90,7 @@ TEST(ReplacingFile, CopiesWholeFilesOfEverySize) {
         const std::string bytes = PatternBytes(size, static_cast<unsigned>(size));
         WriteBytes(folder / "part", bytes);
         TInputFile in(folder / "part");
-        out.AppendFile(in, size, "part");
+        AppendFile(out, in, size, "part");
         expected += bytes;
     }
     out.Commit();
@@ -110,7 +110,7 @@ TEST(ReplacingFile, CopiesFromAnotherFileSystem) {
     {
         TInputFile in(shm / "part");
         TReplacingFile out(folder / "joined");
-        out.AppendFile(in, bytes.size(), "part");
+        AppendFile(out, in, bytes.size(), "part");
         out.Commit();
     }
     std::filesystem::remove_all(shm);
@@ -142,7 +142,7 @@ TEST(ReplacingFile, SourceThatChangedSizeIsAnErrorNamingIt) {
             c.afterOpen(folder / "photo.jpg");
         TReplacingFile out(folder / "book.swf");
         try {
-            out.AppendFile(in, c.measured, "page 2 photo");
+            AppendFile(out, in, c.measured, "page 2 photo");
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_THAT(e.what(), HasSubstr("page 2 photo: file \"" + (folder / "photo.jpg").string() +

@@ -1,6 +1,6 @@
 // The output dialog with a scripted page: proposed folder and name, titles, the file-name rules
 // and their message, the replace question, Esc, the folder browser and the auto-run files.
-#include "PublishJobFixture.h"
+#include "publish/PublishBench.h"
 
 #include "publish/OutputForm.h"
 #include "publish/PublishTargets.h"
@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using OutputDialog = PublishJobTest;
+using OutputDialog = PublishBench;
 
 TEST(OutputFileName, RulesForNamesAndExtensions) {
     struct Case {
@@ -122,6 +122,30 @@ TEST_F(OutputDialog, FolderButtonTakesTheChosenFolder) {
     };
     EXPECT_EQ(ShowOutputDialog(ui, "ExportType_SWF", project, {program, temp, folder / "docs"}), ModalResult::OK);
     EXPECT_EQ(project.OutputFile, (folder / "chosen" / "Book.swf").string());
+    EXPECT_TRUE(page->unexpected.empty());
+}
+
+TEST_F(OutputDialog, AFolderThatDoesNotExistIsMadeOrTheReasonIsSaid) {
+    MakeBook(1);
+    WriteBytes(folder / "a file", "x");
+    const std::string made = (folder / "new" / "books").string();
+    page->Answer("output", [&](PublishPage& p, int id, const json&) {
+        // Not a full path; a file in the way; then two folders that do not exist yet.
+        p.Event(id, "btnPublish", "click", {{"tFilePath", "relative/out"}, {"tFileName", "Book"}});
+        p.Event(id, "btnPublish", "click", {{"tFilePath", (folder / "a file" / "out").string()}, {"tFileName", "Book"}});
+        p.Event(id, "btnPublish", "click", {{"tFilePath", made}, {"tFileName", "Book"}});
+    });
+    page->AnswerClick("messageBox", "ok");
+    page->AnswerClick("messageBox", "ok");
+    EXPECT_EQ(ShowOutputDialog(ui, "ExportType_SWF", project, {program, temp, folder / "docs"}), ModalResult::OK);
+    const std::vector<std::string> texts = page->MessageTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Please choose the folder to publish into: \"relative/out\" is not a full folder path.");
+    EXPECT_EQ(texts[1].rfind("The folder \"" + (folder / "a file" / "out").string() + "\" cannot be made: ", 0), 0u)
+        << texts[1];
+    EXPECT_TRUE(fs::is_directory(made));
+    EXPECT_EQ(project.OutputFile, (fs::path(made) / "Book.swf").string());
+    EXPECT_FALSE(fs::exists("relative"));
     EXPECT_TRUE(page->unexpected.empty());
 }
 

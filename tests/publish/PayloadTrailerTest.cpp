@@ -139,7 +139,7 @@ TEST(AppendPayload, MissingSourceOrUnwritableTargetLeavesNoFileBehind) {
         AppendPayload(folder / "source.swf", "payload", folder / "no-such-folder" / "out.swf");
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const std::runtime_error& e) {
-        EXPECT_THAT(e.what(), HasSubstr("Cannot create"));
+        EXPECT_THAT(e.what(), HasSubstr("Cannot write"));
         EXPECT_THAT(e.what(), HasSubstr("no-such-folder/out.swf"));
     }
     EXPECT_THAT(folder.Listing(), ::testing::ElementsAre("out.swf", "source.swf"));

@@ -1,15 +1,17 @@
-// Placeholders of the HTML page and the embed code, the HTML page itself, the loose-files player,
-// the e-mail message and its outcomes.
-#include "PublishJobFixture.h"
+// Placeholders of the HTML page and the embed code, the HTML page itself (with the SWF playing
+// component beside it for books with movie pages), the loose-files player, the e-mail message and
+// its outcomes.
+#include "publish/PublishBench.h"
 
 #include "publish/MailTarget.h"
+#include "publish/MoviePlayerFiles.h"
 #include "publish/PublishTargets.h"
 
 namespace lw::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Targets = PublishJobTest;
+using Targets = PublishBench;
 
 TEST(Placeholders, InsertedTextIsNeverScannedAgain) {
     struct Case {
@@ -76,6 +78,65 @@ TEST_F(Targets, HtmlPageIsTheTemplateFilledWithCrLfLines) {
     EXPECT_THROW(WriteHtmlPage(project, program), std::runtime_error);
 }
 
+TEST(MovieBooks, AMovieIsWhatThePackageStoresForAPhoto) {
+    struct Case {
+        const char* what;
+        std::string fileType, source, modified;
+        bool onCover;
+        bool movie;
+    };
+    const std::vector<Case> cases{
+        {"picture page", "photo", "/p/a.jpg", "/t/a_1.jpg", false, false},
+        {"SWF page: its own movie", "swf", "/p/m.SWF", "", false, true},
+        {"SWF page without a file", "swf", "", "/t/m_1.swf", false, false},
+        {"video page: the movie made from it", "flv", "/p/v.flv", "/t/v.swf", false, true},
+        {"video page whose conversion failed", "flv", "/p/v.flv", "", false, false},
+        {"movie on the front cover", "swf", "/p/m.swf", "", true, true},
+    };
+    for (const Case& c : cases) {
+        TProject project;
+        TPhoto* photo = c.onCover ? project.Cover->Photo.get() : project.BookPages->Add()->Photo.get();
+        photo->FileType = c.fileType;
+        photo->SrcFileName = c.source;
+        photo->ModifiedFileName = c.modified;
+        EXPECT_EQ(BookHasMovies(project), c.movie) << c.what;
+    }
+    EXPECT_FALSE(BookHasMovies(TProject()));
+}
+
+TEST_F(Targets, HtmlPageOfABookWithMoviesGetsThePlayingComponent) {
+    const fs::path component = program / "web" / kMoviePlayerFolder;
+    fs::create_directories(component);
+    WriteBytes(component / "ruffle.js", "/* component */");
+    WriteBytes(component / "LICENSE_MIT", "licence");
+    TProject project;
+    project.OutputFile = (folder / "out" / "Book.swf").string();
+    fs::create_directories(folder / "out");
+    WriteHtmlPage(project, program);
+    EXPECT_FALSE(fs::exists(folder / "out" / kMoviePlayerFolder)) << "a book without movies gets no copy";
+
+    TPhoto& photo = *project.BookPages->Add()->Photo;
+    photo.FileType = "flv";
+    photo.ModifiedFileName = "/t/v.swf";
+    // A folder of the user's own by that name stays untouched, and the publish says why it stops.
+    fs::create_directories(folder / "out" / kMoviePlayerFolder);
+    WriteBytes(folder / "out" / kMoviePlayerFolder / "notes.txt", "the user's own");
+    EXPECT_THROW(WriteHtmlPage(project, program), std::runtime_error);
+    EXPECT_EQ(ReadBytes(folder / "out" / kMoviePlayerFolder / "notes.txt"), "the user's own");
+    fs::remove_all(folder / "out" / kMoviePlayerFolder);
+
+    WriteBytes(component / "package.json", R"({"name": "@ruffle-rs/ruffle", "version": "0.6.0"})");
+    WriteHtmlPage(project, program);
+    WriteBytes(folder / "out" / kMoviePlayerFolder / "old.js", "an older copy");
+    WriteHtmlPage(project, program);
+    EXPECT_EQ(ReadBytes(folder / "out" / kMoviePlayerFolder / "ruffle.js"), "/* component */");
+    EXPECT_EQ(ReadBytes(folder / "out" / kMoviePlayerFolder / "LICENSE_MIT"), "licence");
+    EXPECT_FALSE(fs::exists(folder / "out" / kMoviePlayerFolder / "old.js")) << "an older copy is replaced";
+
+    fs::remove_all(component);
+    EXPECT_THROW(WriteHtmlPage(project, program), std::runtime_error);
+}
+
 TEST_F(Targets, LooseFilesPlayerCarriesTheEngineAndTheMarker) {
     const std::string movie = ReadBytes(program / "res/Other/Player.swf");
     fs::copy_file(program / "res/Other/Player.swf", temp / "Player.swf");
@@ -106,9 +167,12 @@ TEST_F(Targets, MailHandsThePackageToTheMailProgramAndTellsTheOutcome) {
         std::string text;
     };
     const std::vector<Case> cases{{0, 0, "Send mail successfully"},
-                                  {-1, 1, "User cancels the sending email"},
-                                  {3, 1, "User cancels the sending email"},
-                                  {4, 2, "Failed to send the email"}};
+                                  {-1, 2, "Failed to send the email: the program xdg-email could not be "
+                                           "started (it comes with the xdg-utils package)."},
+                                  {3, 2, "Failed to send the email: no e-mail program is set up on this computer "
+                                         "to take the message."},
+                                  {4, 2, "Failed to send the email: the e-mail program could not be started."},
+                                  {1, 2, "Failed to send the email (xdg-email ended with status 1)."}};
     for (const Case& c : cases) {
         page->opened.clear();
         page->AnswerClick("messageBox", "ok");

@@ -44,6 +44,11 @@ void TaskQueue::Post(std::function<void()> task) {
     wake_.notify_all();
 }
 
+std::size_t TaskQueue::Pending() {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
 bool TaskQueue::RunUntil(const std::function<bool()>& done, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {

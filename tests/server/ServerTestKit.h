@@ -27,6 +27,8 @@ void WriteFile(const std::filesystem::path& file, const std::string& content);
 class TaskQueue {
 public:
     void Post(std::function<void()> task);
+    // How many tasks wait to be run.
+    std::size_t Pending();
     // Runs posted tasks until `done()` holds; false after `timeout` without it.
     bool RunUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(60));
 

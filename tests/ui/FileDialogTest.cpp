@@ -1,8 +1,8 @@
 // Open and save dialogs and the folder browser with a scripted page: filter strings, folder
 // listings, typed names and paths, the default extension, multi-select, missing files and
 // folders refused with a message, a typed folder opening that folder, and Cancel.
-#include "app/MessageLoop.h"
 #include "log/CvnLog.h"
+#include "loop/MessageLoop.h"
 #include "server/Channel.h"
 #include "ui/FileDialog.h"
 #include "ui/UiChannel.h"
@@ -202,6 +202,49 @@ TEST_F(FileDialogTest, FolderBrowserListsFoldersOnlyAndChecksTheChoice) {
     ASSERT_TRUE(browser.Execute());
     EXPECT_EQ(browser.Folder(), folder / "books" / "Sub Folder");
     EXPECT_EQ(page->messages.size(), 1u);
+}
+
+TEST_F(FileDialogTest, NewFolderIsMadeShownAndUsableInBothDialogs) {
+    const std::string books = (folder / "books").string();
+    auto create = [&](const std::string& name) {
+        page->Event(page->dialogId, "folder", {{"path", books}, {"name", name}}, "create");
+    };
+    // Names that cannot be used: each said in a message, nothing made.
+    TBrowseForFolder browser(ui, "Select Directory", folder / "books");
+    page->steps.push_back([&](const json&) {
+        for (const char* bad : {"", "  ", "a/b", ".", "..", "Sub Folder"})
+            create(bad);
+        create(std::string(256, 'n'));
+        create(" Output 2026 ");
+    });
+    page->steps.push_back([&](const json& changes) {
+        // The new folder is shown; OK chooses it.
+        EXPECT_EQ(changes["folder"], (folder / "books" / "Output 2026").string());
+        page->Event(page->dialogId, "btnOK", {{"folder", changes["folder"]}});
+    });
+    ASSERT_TRUE(browser.Execute());
+    EXPECT_EQ(browser.Folder(), folder / "books" / "Output 2026");
+    EXPECT_EQ(page->messages, (std::vector<std::string>{
+                                  "Please type a name for the new folder.", "Please type a name for the new folder.",
+                                  "A folder name cannot contain \"/\".", "\".\" is not a name for a folder.",
+                                  "\"..\" is not a name for a folder.", "\"Sub Folder\" already exists in this folder.",
+                                  "The folder name is too long: at most 255 bytes."}));
+    EXPECT_FALSE(fs::exists(folder / "books" / "a"));
+
+    // The save dialog: a new folder, then the file saved into it.
+    TSaveDialog save(ui);
+    save.DefaultExt = ".lwr";
+    save.InitialDir = folder / "books";
+    page->messages.clear();
+    page->steps.push_back([&](const json&) { create("Drafts"); });
+    page->steps.push_back([&](const json& changes) {
+        EXPECT_EQ(changes["folder"], (folder / "books" / "Drafts").string());
+        EXPECT_TRUE(changes["entries"].empty());
+        page->Ok(changes["folder"], {"First"});
+    });
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.Files, (std::vector<fs::path>{folder / "books" / "Drafts" / "First.lwr"}));
+    EXPECT_TRUE(page->messages.empty());
 }
 
 TEST_F(FileDialogTest, UnreadableFolderIsListedWithItsReason) {

@@ -1,8 +1,8 @@
 // Message boxes over the /ui channel with a scripted page standing in for the editor: the modal
 // round trip, button sets and default buttons, no page, a page that goes away mid-dialog, nested
 // boxes, and page messages that make no sense.
-#include "app/MessageLoop.h"
 #include "log/CvnLog.h"
+#include "loop/MessageLoop.h"
 #include "server/Channel.h"
 #include "ui/MessageBox.h"
 #include "ui/UiChannel.h"

@@ -17,14 +17,16 @@ export function encodeInvoke(name, args = []) {
   return `<invoke name="${escapeXml(name)}" returntype="xml"><arguments>${parts.join('')}</arguments></invoke>`;
 }
 
-// The name and the arguments (as texts, by position) of one request from the host.
+// The name and the arguments (by position: texts, and true or false for <true/> and <false/>) of
+// one request from the host.
 export function decodeInvoke(text) {
   const doc = new DOMParser().parseFromString(text, 'application/xml');
   if (doc.getElementsByTagName('parsererror').length > 0) throw new Error(INVOKE_PARSE_ERROR);
   const invoke = doc.documentElement;
   if (!invoke || invoke.nodeName !== 'invoke') throw new Error(`${INVOKE_PARSE_ERROR}: no invoke element`);
   const argumentsElement = [...invoke.children].find((child) => child.nodeName === 'arguments');
-  const args = argumentsElement ? [...argumentsElement.children].map((child) => child.textContent) : [];
+  const argument = (child) => ({ true: true, false: false }[child.nodeName] ?? child.textContent);
+  const args = argumentsElement ? [...argumentsElement.children].map(argument) : [];
   return { name: invoke.getAttribute('name') ?? '', args };
 }
 
@@ -32,10 +34,18 @@ export function fsCommandFrame(command, args) {
   return `<fscommand command="${escapeXml(command)}">${escapeXml(args)}</fscommand>`;
 }
 
-// The token of this session: from the page's address; without one the cookie set by the host
-// carries it.
+// The token of this session, taken from the page's address once, when the page loads; the
+// address then drops it (the host has set its cookie by now, which carries it after a reload),
+// so it stays out of the history and of anything that shows the address.
+const SESSION_TOKEN = new URLSearchParams(location.search).get('token');
+if (SESSION_TOKEN && typeof history !== 'undefined') {
+  const address = new URL(location.href);
+  address.searchParams.delete('token');
+  history.replaceState(history.state, '', address.pathname + address.search + address.hash);
+}
+
 export function sessionToken() {
-  return new URLSearchParams(location.search).get('token');
+  return SESSION_TOKEN;
 }
 
 export function socketUrl(path, params = {}) {
@@ -101,6 +111,16 @@ export class Bridge extends HostSocket {
   on(name, handler) {
     this.handlers.set(name, handler);
     return this;
+  }
+
+  // Adds `handler` for `name` after the one already there (several parts of the page follow one
+  // message).
+  listen(name, handler) {
+    const previous = this.handlers.get(name);
+    this.on(name, (...args) => {
+      previous?.(...args);
+      handler(...args);
+    });
   }
 
   call(name, ...args) {

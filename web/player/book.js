@@ -1,17 +1,23 @@
 // The order of a book's faces and the views a reader turns through: the front cover alone on
-// the right, then spreads of two pages, then the back cover alone on the left (a blank page is
-// added when needed to put it there). In single-page display every face is a view of its own.
+// the right, the thumbnail and contents pages when the book uses them, then spreads of two pages,
+// then the back cover alone on the left (a blank page is added when needed to put it there). In
+// single-page display every face is a view of its own.
 
 export class BookLayout {
   constructor(project) {
     this.single = project.pageType === 'page';
     this.pageCount = project.pages.length;
     const blank = { label: 'blank page', background: project.pages.length
-      ? project.pages[project.pages.length - 1].background : project.cover.background, photo: null };
+      ? project.pages[project.pages.length - 1].background : project.cover.background, photo: null, texts: [] };
+    const labelled = project.useThumbPage && project.pages.length
+      ? [{ ...project.thumbPage, kind: 'thumbs', photo: null }, { ...project.contentsPage, kind: 'contents', photo: null }]
+      : [];
     this.faces = [
       { ...project.cover, kind: 'cover' },
+      ...labelled,
       ...project.pages.map((face, i) => ({ ...face, kind: 'page', number: i + 1 })),
     ];
+    this.pages = this.faces.filter((face) => face.kind === 'page');
     if (!this.single && this.faces.length % 2 === 0) this.faces.push({ ...blank, kind: 'filler' });
     this.faces.push({ ...project.backCover, kind: 'back' });
     this.hardCover = project.hardCover;
@@ -31,6 +37,12 @@ export class BookLayout {
       left: left >= 0 ? left : null,
       right: right < this.faces.length ? right : null,
     };
+  }
+
+  // The view that shows page `number` (1 is the first page after the cover).
+  viewOfPage(number) {
+    const index = this.faces.findIndex((face) => face.kind === 'page' && face.number === number);
+    return index < 0 ? 0 : this.viewOfFace(index);
   }
 
   viewOfFace(index) {
@@ -54,6 +66,7 @@ export class BookLayout {
       .map((face) => face.number);
     if (!numbers.length) {
       if (view === 0) return 'Cover';
+      if ([left, right].some((i) => i !== null && ['thumbs', 'contents'].includes(this.faces[i].kind))) return 'Contents';
       if (view === this.viewCount - 1) return 'Back cover';
       return '';
     }

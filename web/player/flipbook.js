@@ -7,8 +7,9 @@ import { Sheet } from './sheet.js';
 const LIFT = 0.08; // how far the corner rises during an animated turn, of the page height
 
 export class Flipbook {
-  // `faceView(i)` gives the FaceView of face i; `onView(view)` is told every new view.
-  constructor({ layout, pageWidth, pageHeight, flipTime, faceView, onView, onTurnStart }) {
+  // `faceView(i)` gives the FaceView of face i; `onView(view)` is told every new view and
+  // `onLift()` every time a leaf starts to move (a turn, a drag or a lifted corner).
+  constructor({ layout, pageWidth, pageHeight, flipTime, faceView, onView, onTurnStart, onLift }) {
     this.layout = layout;
     this.w = pageWidth;
     this.h = pageHeight;
@@ -16,6 +17,7 @@ export class Flipbook {
     this.faceView = faceView;
     this.onView = onView;
     this.onTurnStart = onTurnStart || (() => {});
+    this.onLift = onLift || (() => {});
     this.view = 0;
     this.turn = null;
     this.frame = 0;
@@ -171,6 +173,7 @@ export class Flipbook {
   // Lays out the faces for a turn: the leaf carries the current side's face and, on its back,
   // the face that lands on the other side; the slot under the leaf shows the target's face.
   begin(target, corner) {
+    this.onLift();
     const forward = target > this.view;
     const now = this.layout.facesOfView(this.view);
     const next = this.layout.facesOfView(target);

@@ -1,6 +1,6 @@
 // Turns pointer and keyboard input into page turns: drag a corner (the leaf follows), click or
 // tap near an outer edge, swipe across a page, the arrow keys, Page Up/Down, Home and End.
-// Presses on links, buttons and media never turn a page.
+// Presses on links, buttons and media never turn a page; neither do presses and keys in a movie.
 
 const EDGE = 0.2; // of the page width, from the outer edge: a click there turns the page
 const CORNER = 0.2; // of the page height, from the top or bottom: a press there grabs the corner
@@ -25,7 +25,8 @@ export function attachInput({ book, bookElement, navigate }) {
     const outer = forward ? (book.layout.single ? book.w : 2 * book.w) - at.x : at.x;
     const edge = outer < EDGE * book.w;
     const corner = cornerZone(at, forward);
-    press = { id: event.pointerId, start: at, target, forward, edge, dragging: false, last: at, time: event.timeStamp, speed: 0 };
+    press = { id: event.pointerId, start: at, target, forward, edge, dragging: false, last: at, time: event.timeStamp, speed: 0,
+      on: event.target };
     if (corner) startDrag(at);
     bookElement.setPointerCapture(event.pointerId);
     event.preventDefault();
@@ -40,6 +41,10 @@ export function attachInput({ book, bookElement, navigate }) {
   // With a mouse over a page's outer corner, the corner lifts a little.
   const hover = (event) => {
     if (event.pointerType !== 'mouse' || book.busy) return;
+    if (event.target.closest('.lw-noflip')) {
+      book.unpeek();
+      return;
+    }
     const at = toBook(event);
     const target = book.canTurnFrom(at.x);
     const zone = target !== null && cornerZone(at, target > book.view);
@@ -88,6 +93,8 @@ export function attachInput({ book, bookElement, navigate }) {
       book.release(event.type === 'pointerup' && (frame.x < 0 || flung), Math.max(current.speed * 100, 0.01));
     } else if (current.edge && event.type === 'pointerup') {
       navigate(current.target);
+    } else if (moved < SWIPE_START && event.type === 'pointerup') {
+      current.on.dispatchEvent(new CustomEvent('lw-tap', { bubbles: true })); // a page link answers it
     }
   };
 
@@ -110,7 +117,7 @@ const KEYS = {
 export function attachKeys({ target, current, last, navigate }) {
   const onKey = (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
-    if (event.target.closest && event.target.closest('input, textarea, select')) return;
+    if (event.target.closest && event.target.closest('input, textarea, select, .lw-noflip')) return;
     const move = KEYS[event.key];
     if (!move) return;
     event.preventDefault();

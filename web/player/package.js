@@ -5,8 +5,8 @@
 import { PACKAGE_MARKER, PackageError, asciiAt, bigEndian32, littleEndian32, utf8Text } from './bytes.js';
 
 export const TRAILER_LENGTH = 4 + PACKAGE_MARKER.length;
-// The first read covers the player movie, the engine and usually the project text too.
-export const HEAD_READ = 128 * 1024;
+// The first read covers the player movie, the engine (about 150 KiB) and usually the project text too.
+export const HEAD_READ = 256 * 1024;
 
 export class PackageReader {
   constructor(source, head, dataEnd) {

@@ -1,41 +1,88 @@
-// Shows a book from an opened package: reads the project text, builds the stage, the book and the
-// navigation, and loads each page's resources when the page is about to be shown (the current
-// view and its neighbours). The HTML page runs `startBook`; the editor's preview runs `openBook`.
+// Shows a book: from an opened package (the HTML page runs `startBook`, the editor's Publish
+// preview `openBook`) or from a live project text and a way to fetch its files (the editor's
+// Design preview runs `showProject`). Builds the stage, the book, the navigation and the scene
+// effect, and loads each page's files when the page is about to be shown (the current view and
+// its neighbours).
 
 import { BookLayout } from './book.js';
+import { toggleHelp, showNotice } from './barPanels.js';
+import { BUILT_IN_SET, readButtonSet } from './buttonSet.js';
 import { ControlBar } from './controls.js';
+import { SceneEffect, readEffect } from './effect.js';
 import { FaceView } from './faces.js';
 import { Flipbook } from './flipbook.js';
 import { attachInput, attachKeys } from './input.js';
+import { drawLogo } from './logo.js';
+import { readMovieDescription } from './movieData.js';
 import { HEAD_READ, PackageReader, TRAILER_LENGTH } from './package.js';
+import { MovieShelf, isMovie } from './movie.js';
+import { Playback, readPlayback } from './playback.js';
 import { readProject } from './project.js';
 import { ResourceLoader } from './resources.js';
 import { RangeSource } from './source.js';
 import { Stage } from './stage.js';
 import { installStyles } from './styles.js';
+import { Zoom } from './zoom.js';
 
-// Opens the package at a web address inside `root` (the editor's preview).
-export async function openBook(root, url) {
+// Opens the package at a web address inside `root` (the editor's preview); movies play through
+// the program folder's copy of the playing component.
+export async function openBook(root, url, { movieBase = new URL('/web/ruffle/', location.href).href } = {}) {
   const source = await RangeSource.open(url, TRAILER_LENGTH, HEAD_READ);
   const reader = await PackageReader.open(source);
-  return startBook({ root, reader });
+  return startBook({ root, reader, movieBase });
 }
 
-export async function startBook({ root, reader }) {
-  installStyles();
-  const project = readProject(await reader.projectText());
+// `movieBase`: the folder of the SWF playing component; by default "ruffle/" beside the page.
+export async function startBook({ root, reader, movieBase = new URL('ruffle/', location.href).href }) {
+  const projectText = await reader.projectText();
+  const project = readProject(projectText);
   const { resourceBase, resourceLength } = reader.layout;
   const resources = new ResourceLoader((offset, length) => reader.bytes(offset, length), resourceBase, resourceLength);
+  return showBook({ root, project, resources, movieBase, playing: readPlayback(projectText) });
+}
+
+// Shows a live project: `projectText` as the editor holds it, its files fetched by `resources`
+// (a MediaFiles), opened at `view`. `keys`: whether the arrow keys of the whole page turn it.
+export function showProject({ root, projectText, resources, view = 0, keys = false }) {
+  const project = readProject(projectText, { packaged: false });
+  const movieBase = new URL('/web/ruffle/', location.href).href;
+  return showBook({ root, project, resources, keys, firstView: view, movieBase });
+}
+
+// `playing`: how a published book plays by itself and sounds (none for the editor's live view).
+async function showBook({ root, project, resources, movieBase, keys: useKeys = true, firstView = 0, playing = null }) {
+  installStyles();
   const layout = new BookLayout(project);
   root.classList.add('lw-root');
   root.replaceChildren();
   const stage = new Stage({ root, project });
   const stageFile = project.stage.background;
   const stageResource = stageFile.useFile && stageFile.resource && stageFile.resource.type ? stageFile.resource : null;
+  // The bar's button set and pictures lie side by side in a package: read together.
+  const { controlBar } = project;
+  resources.load([controlBar.set, controlBar.useBg && controlBar.top.useFile && controlBar.top.resource,
+    controlBar.useBg && controlBar.bottom.useFile && controlBar.bottom.resource].filter(Boolean));
+  const buttonSet = loadButtonSet(controlBar.set, resources);
 
+  const movieLayer = document.createElement('div');
+  movieLayer.className = 'lw-movie-layer';
+  const movies = new MovieShelf({
+    base: movieBase, layer: movieLayer, pageWidth: project.page.width, pageHeight: project.page.height,
+    bytes: (resource) => resources.bytes(resource),
+  });
   const views = new Map();
+  // What the thumbnail and contents pages and the page texts need of the whole book.
+  const bookInfo = {
+    pages: layout.pages,
+    pageText: project.pageText,
+    goToPage: (number) => navigate(layout.viewOfPage(number)),
+  };
   const faceView = (index) => {
-    if (!views.has(index)) views.set(index, new FaceView(layout.faces[index], resources));
+    if (!views.has(index)) {
+      const { photo } = layout.faces[index];
+      const addMovie = (still, showProblem) => movies.addPage(index, photo.resource, still, showProblem);
+      views.set(index, new FaceView(layout.faces[index], resources, bookInfo, addMovie));
+    }
     const view = views.get(index);
     view.load();
     return view;
@@ -63,10 +110,21 @@ export async function startBook({ root, reader }) {
   const prepare = (view) => {
     forgetFar(view);
     const near = facesNear(view);
-    const wanted = near.flatMap((i) => (views.has(i) ? [] : new FaceView(layout.faces[i], resources).wanted()));
+    const wanted = near.flatMap((i) => (views.has(i) ? [] : new FaceView(layout.faces[i], resources, bookInfo).wanted()));
     if (stageResource) wanted.push(stageResource);
     resources.load(wanted);
     for (const i of near) faceView(i);
+  };
+
+  // The movies of the view play at their slots; those of the neighbouring views wait paused.
+  const settleMovies = (view) => {
+    const { left, right } = layout.facesOfView(view);
+    const w = project.page.width;
+    const spine = layout.single ? 0 : w;
+    const shown = new Map();
+    if (left !== null) shown.set(left, { side: 'left', left: spine - w });
+    if (right !== null) shown.set(right, { side: 'right', left: spine });
+    movies.settle(shown, facesNear(view));
   };
 
   const half = project.page.width / 2;
@@ -78,6 +136,7 @@ export async function startBook({ root, reader }) {
     return 0;
   };
   let bar = null;
+  let playback = null; // auto play and sound (playback.js)
   const book = new Flipbook({
     layout,
     pageWidth: project.page.width,
@@ -89,10 +148,16 @@ export async function startBook({ root, reader }) {
       book.element.style.setProperty('--lw-shift', `${shiftFor(view)}px`);
       root.dataset.lwView = String(view);
       if (bar) bar.update({ label: layout.label(view), atStart: view === 0, atEnd: view === layout.viewCount - 1 });
+      settleMovies(view);
+      playback?.viewShown(view);
     },
+    onLift: () => movies.turning(),
     onTurnStart: (target, duration) => {
+      const { left, right } = layout.facesOfView(target);
+      movies.preload([left, right].filter((i) => i !== null));
       book.element.style.setProperty('--lw-shift-time', `${Math.round(duration)}ms`);
       book.element.style.setProperty('--lw-shift', `${shiftFor(target)}px`);
+      playback?.turnStarted();
     },
   });
   const navigate = (target) => book.turnTo(Math.min(Math.max(target, 0), layout.viewCount - 1));
@@ -100,47 +165,138 @@ export async function startBook({ root, reader }) {
     bar.setFullScreen(on);
     stage.layout();
   });
+  let zoom = null; // made once the book is placed in its area
+  const thumbsFace = layout.faces.findIndex((face) => face.kind === 'thumbs');
+  const commands = {
+    first: () => navigate(0),
+    previous: () => navigate(book.queuedOrCurrent() - 1),
+    next: () => navigate(book.queuedOrCurrent() + 1),
+    last: () => navigate(layout.viewCount - 1),
+    thumbnails: () => navigate(layout.viewOfFace(thumbsFace)),
+    zoom: () => zoom?.toggle(),
+    fullScreen: () => fullScreen.toggle(),
+    music: () => playback?.setMuted(!playback.muted),
+    autoPlay: () => (playback?.playing ? playback.pause() : playback?.play()),
+    share: () => shareLink(root),
+    help: () => toggleHelp(root),
+    download: () => window.open(project.downloadUrl, '_blank', 'noopener'),
+  };
+  const hidden = [];
+  if (thumbsFace < 0) hidden.push('thumbnails');
+  if (!project.downloadUrl) hidden.push('download');
+  const hasMovies = layout.faces.some((face) => isMovie(face.photo?.resource));
+  if (playing && !playing.music && !playing.useFlipSound && !hasMovies) hidden.push('music');
   bar = new ControlBar({
-    onCommand: (name) => {
-      const commands = {
-        first: () => navigate(0),
-        previous: () => navigate(book.queuedOrCurrent() - 1),
-        next: () => navigate(book.queuedOrCurrent() + 1),
-        last: () => navigate(layout.viewCount - 1),
-        fullScreen: () => fullScreen.toggle(),
-      };
-      commands[name]();
+    set: await buttonSet,
+    hints: controlBar.hints,
+    showHint: controlBar.showHint,
+    hidden,
+    onCommand: (name) => commands[name]?.(),
+    goTo: (number) => {
+      if (number < 1 || number > layout.pageCount) return false;
+      navigate(layout.viewOfPage(number));
+      return true;
     },
   });
+  root.dataset.lwButtonSet = bar.set.name;
+  stage.title.before(bar.topElement);
+  book.element.append(movieLayer);
+  book.element.style.setProperty('--lw-slope', String(project.pageSlope));
   stage.placeBook(book.element, bar.element);
+  bar.fit(project.stage.width);
+  bar.paint(controlBar, (resource) => resources.url(resource));
+  if (stage.title.hidden) bar.topElement.hidden = true;
+  zoom = new Zoom({
+    area: stage.bookArea, layer: stage.zoomLayer, mode: project.zoomMove, onChange: (scale) => bar.setActive('zoom', scale > 1.001),
+  });
+  stage.bookArea.dataset.lwMove = String(zoom.mode);
   book.element.style.marginLeft = `${-(layout.single ? 1 : 2) * project.page.width / 2}px`;
   book.element.style.marginTop = `${-project.page.height / 2}px`;
   attachInput({ book, bookElement: book.element, navigate });
-  const keys = attachKeys({
+  const keys = useKeys ? attachKeys({
     target: document,
     current: () => book.queuedOrCurrent(),
     last: () => layout.viewCount - 1,
     navigate,
-  });
+  }) : { detach() {} };
+  const effect = { view: null, closed: false };
+  if (project.sceneEffect && project.sceneEffect.resource) startEffect(root, project.sceneEffect.resource, resources, effect);
 
+  if (project.logo) drawLogo(stage.element, project.logo, project.stage, resources);
   if (stageResource) {
     resources.url(stageResource).then((url) => stage.setBackgroundFile(url, stageFile.fillType), () => {});
   }
-  book.show(0);
-  const { left, right } = layout.facesOfView(0);
+  const start = Math.min(Math.max(firstView, 0), layout.viewCount - 1);
+  book.show(start);
+  const { left, right } = layout.facesOfView(start);
   await Promise.all([left, right].filter((i) => i !== null).map((i) => faceView(i).load()));
   root.dataset.lwFirstPageMs = String(Math.round(performance.now()));
   root.dataset.lwReady = 'true';
   if (project.openFullScreen) fullScreen.openAtStart();
+  if (playing) playback = new Playback({
+    root,
+    settings: playing,
+    navigate,
+    current: () => book.queuedOrCurrent(),
+    last: () => layout.viewCount - 1,
+    musicUrl: (resource) => resources.url(resource),
+    onState: (action, on) => bar.setActive(action, on),
+    onMuted: (muted) => movies.setMuted(muted),
+  });
   return {
     close() {
+      playback?.close();
+      effect.closed = true;
+      effect.view?.close();
       keys.detach();
       stage.detach();
+      zoom.detach();
       fullScreen.detach();
+      movies.close();
       resources.close();
       root.replaceChildren();
     },
   };
+}
+
+// The project's control-button set; a book without one, or whose set cannot be read, shows the
+// built-in set (the reason goes to the console).
+async function loadButtonSet(resource, resources) {
+  if (!resource) return BUILT_IN_SET;
+  try {
+    return readButtonSet(await readMovieDescription(await resources.bytes(resource), resource.name));
+  } catch (error) {
+    console.warn(`The built-in buttons are shown: ${error.message}`);
+    return BUILT_IN_SET;
+  }
+}
+
+// Shares the book's address where the system offers sharing, else copies it.
+async function shareLink(root) {
+  const url = location.href;
+  try {
+    if (navigator.share) {
+      await navigator.share({ title: document.title, url });
+      return;
+    }
+    await navigator.clipboard.writeText(url);
+    showNotice(root, 'Link copied');
+  } catch {
+    showNotice(root, url);
+  }
+}
+
+// Reads the effect's description and starts it; an effect that cannot be read leaves the book
+// as it is (the reason goes to the console).
+async function startEffect(root, resource, resources, effect) {
+  try {
+    const description = await readMovieDescription(await resources.bytes(resource), resource.name);
+    if (effect.closed) return;
+    effect.view = new SceneEffect(root, readEffect(description));
+    root.dataset.lwEffect = effect.view.effect.name || resource.name;
+  } catch (error) {
+    console.warn(`The scene effect is not shown: ${error.message}`);
+  }
 }
 
 // Full screen for the whole player. Browsers allow it only after a gesture of the reader, so a

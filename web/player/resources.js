@@ -26,6 +26,7 @@ export class ResourceLoader {
     this.base = base;
     this.length = length;
     this.urls = new Map(); // "position:size" -> Promise of an object URL
+    this.raw = new Map(); // "position:size" -> Promise of the bytes, for resources that are not pictures
   }
 
   key(resource) {
@@ -67,7 +68,24 @@ export class ResourceLoader {
       });
       url.catch(() => {});
       this.urls.set(this.key(r), url);
+      // A described movie loaded with its neighbours (the bar's button set) is read from here.
+      if (!(r.type || '').startsWith('image/')) {
+        const raw = bytes.then((all) => all.slice(r.position - start, r.position - start + r.size));
+        raw.catch(() => {});
+        this.raw.set(this.key(r), raw);
+      }
     }
+  }
+
+  // The bytes of one resource (a described movie such as the scene effect, a movie page's movie):
+  // those already read with its neighbours, else read on their own.
+  bytes(resource) {
+    const loaded = this.raw.get(this.key(resource));
+    if (loaded) return loaded;
+    if (resource.position + resource.size > this.length) {
+      return Promise.reject(new PackageError(`The file "${resource.name}" lies beyond the book's resource block.`));
+    }
+    return this.read(this.base + resource.position, resource.size);
   }
 
   // Lets the resources go (their pages are far from the reader now); they are read again if needed.
@@ -77,12 +95,14 @@ export class ResourceLoader {
       if (!url) continue;
       url.then((u) => URL.revokeObjectURL(u), () => {});
       this.urls.delete(this.key(r));
+      this.raw.delete(this.key(r));
     }
   }
 
   close() {
     for (const url of this.urls.values()) url.then((u) => URL.revokeObjectURL(u), () => {});
     this.urls.clear();
+    this.raw.clear();
   }
 }
 

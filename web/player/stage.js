@@ -1,6 +1,10 @@
-// The stage: a SwfWd x SwfHt area scaled to fit the window, holding the book title, the book
-// (fitted between the title and the navigation bar) and the bar. Its background (colour with
-// opacity, or a file tiled or stretched) fills the whole window behind it.
+// The stage: a SwfWd x SwfHt area scaled to fit the window, holding the book title (in its style,
+// a link when it has one), the book (fitted between the title and the navigation bar) and the
+// bar. Its background (colour with opacity, or a file tiled or stretched) fills the whole window
+// behind it.
+
+import { withAlpha } from './faces.js';
+import { styleText, textElement } from './texts.js';
 
 const TITLE_BAND = 48;
 const BAR_BAND = 52;
@@ -20,19 +24,17 @@ export class Stage {
     this.element.style.width = `${this.width}px`;
     this.element.style.height = `${this.height}px`;
     this.title = document.createElement('h1');
-    this.title.className = 'lw-title';
+    this.title.className = 'lw-title lw-noflip';
     const title = project.title;
     this.title.hidden = !title.show || !title.text;
-    this.title.textContent = title.text;
-    Object.assign(this.title.style, {
-      fontFamily: `"${title.fontName}", Tahoma, Verdana, sans-serif`,
-      fontSize: `${title.fontSize}px`,
-      color: title.color,
-      fontWeight: title.bold ? 'bold' : 'normal',
-      fontStyle: title.italic ? 'italic' : 'normal',
-    });
+    const words = textElement('span', title.text, title.url);
+    styleText(words, title);
+    this.title.append(words);
     this.bookArea = document.createElement('div');
     this.bookArea.className = 'lw-book-area';
+    this.zoomLayer = document.createElement('div'); // what zooming enlarges (zoom.js)
+    this.zoomLayer.className = 'lw-zoom';
+    this.bookArea.append(this.zoomLayer);
     this.element.append(this.title, this.bookArea);
     root.append(this.background, this.element);
     this.fit = () => this.layout();
@@ -46,6 +48,7 @@ export class Stage {
   // A stage background file, once loaded.
   setBackgroundFile(url, fillType) {
     this.background.style.backgroundImage = `url("${url}")`;
+    this.background.classList.remove('lw-tile', 'lw-stretch');
     this.background.classList.add(fillType === 'tile' ? 'lw-tile' : 'lw-stretch');
   }
 
@@ -53,7 +56,7 @@ export class Stage {
   placeBook(book, bar) {
     this.book = book;
     this.bar = bar;
-    this.bookArea.append(book);
+    this.zoomLayer.append(book);
     this.element.append(bar);
     this.layout();
   }
@@ -71,9 +74,4 @@ export class Stage {
     });
     this.book.style.setProperty('--lw-fit', String(fit));
   }
-}
-
-function withAlpha(color, alpha) {
-  const value = parseInt(color.slice(1), 16);
-  return `rgba(${value >> 16}, ${(value >> 8) & 255}, ${value & 255}, ${alpha})`;
 }

@@ -69,7 +69,23 @@ function renderDialog(body, form, send) {
   pathBox.type = 'text';
   pathBox.dataset.control = 'folder';
   pathBox.setAttribute('aria-label', 'Folder');
-  pathRow.append(up, pathBox);
+  const newFolder = element('button', 'file-new-folder', 'New Folder');
+  newFolder.type = 'button';
+  newFolder.title = 'Make a new folder here';
+  newFolder.dataset.control = 'newFolder';
+  pathRow.append(up, pathBox, newFolder);
+  // The new folder's name, typed in place; the host makes the folder and shows it.
+  const newFolderRow = element('div', 'file-new-folder-row');
+  newFolderRow.hidden = true;
+  const newFolderName = element('input', 'file-new-folder-name');
+  newFolderName.type = 'text';
+  newFolderName.dataset.control = 'newFolderName';
+  newFolderName.setAttribute('aria-label', 'Name of the new folder');
+  newFolderName.placeholder = 'Name of the new folder';
+  const makeFolder = element('button', '', 'Make Folder');
+  makeFolder.type = 'button';
+  makeFolder.dataset.control = 'newFolderMake';
+  newFolderRow.append(newFolderName, makeFolder);
 
   const table = element('div', 'file-list');
   table.setAttribute('role', 'listbox');
@@ -112,7 +128,7 @@ function renderDialog(body, form, send) {
   const main = element('div', 'file-main');
   const fields = element('div', 'file-fields');
   fields.append(nameRow, typeRow);
-  main.append(pathRow, table, fields);
+  main.append(pathRow, newFolderRow, table, fields);
   const layout = element('div', 'file-layout');
   layout.append(places, main);
   body.append(layout, buttons);
@@ -133,6 +149,10 @@ function renderDialog(body, form, send) {
 
   function show(state) {
     frame.classList.remove('waiting');
+    if (state.folder && state.folder !== folder) {
+      newFolderRow.hidden = true;
+      newFolderName.value = '';
+    }
     folder = state.folder ?? folder;
     pathBox.value = folder;
     up.disabled = !state.parent || state.parent === folder;
@@ -176,6 +196,27 @@ function renderDialog(body, form, send) {
   }
 
   up.addEventListener('click', () => list(up.dataset.parent));
+  newFolder.addEventListener('click', () => {
+    newFolderRow.hidden = !newFolderRow.hidden;
+    if (!newFolderRow.hidden) newFolderName.focus();
+  });
+  const createFolder = () => {
+    const name = newFolderName.value.trim();
+    if (!name) return;
+    send('folder', 'create', { path: folder, name });
+  };
+  makeFolder.addEventListener('click', createFolder);
+  newFolderName.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      event.stopPropagation();
+      createFolder();
+    } else if (event.key === 'Escape') {
+      event.preventDefault();
+      event.stopPropagation();
+      newFolderRow.hidden = true;
+    }
+  });
   pathBox.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') {
       event.preventDefault();

@@ -1,5 +1,6 @@
 // Renders the host's message boxes: icon, text and the button set; a click reports the button.
 import { registerFormRenderer } from './modalLayer.js';
+import { UI_CONTROL } from '../uiVocabulary.js';
 
 const ICONS = { information: 'i', warning: '!', error: '×', question: '?', none: '' };
 
@@ -20,7 +21,7 @@ registerFormRenderer('messageBox', (body, form, send) => {
   const buttons = document.createElement('div');
   buttons.className = 'host-form-buttons';
   for (const control of form.controls ?? []) {
-    if (control.type !== 'button') continue;
+    if (control.type !== UI_CONTROL.button) continue;
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = control.caption;

@@ -1,5 +1,6 @@
 // The modal layer where host forms are shown: one renderer per form kind, forms stacked in the
 // order the host opened them; control events go back to the host, which closes the form.
+import { UI_TO_HOST, UI_TO_PAGE } from '../uiVocabulary.js';
 
 const renderers = new Map();
 
@@ -12,16 +13,16 @@ export class ModalLayer {
     this.element = element;
     this.ui = ui;
     this.open = new Map(); // id -> element
-    ui.on('form.open', (message) => this.show(message.id, message.form));
-    ui.on('form.close', (message) => this.close(message.id));
-    ui.on('form.update', (message) => this.open.get(message.id)?.update?.(message.changes));
+    ui.on(UI_TO_PAGE.formOpen, (message) => this.show(message.id, message.form));
+    ui.on(UI_TO_PAGE.formClose, (message) => this.close(message.id));
+    ui.on(UI_TO_PAGE.formUpdate, (message) => this.open.get(message.id)?.update?.(message.changes));
     ui.addEventListener('close', () => this.closeAll());
     document.addEventListener('keydown', (event) => this.onKey(event));
   }
 
   // Sends one control event of form `id`; the form stays until the host closes it.
   event(id, control, event, value) {
-    const message = { type: 'form.event', id, control, event };
+    const message = { type: UI_TO_HOST.formEvent, id, control, event };
     if (value !== undefined) message.value = value;
     this.ui.post(message);
   }
@@ -57,7 +58,9 @@ export class ModalLayer {
   }
 
   close(id) {
-    this.open.get(id)?.remove();
+    const frame = this.open.get(id);
+    frame?.onClose?.();
+    frame?.remove();
     this.open.delete(id);
     this.element.hidden = this.open.size === 0;
   }

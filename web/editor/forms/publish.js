@@ -1,6 +1,7 @@
 // Renders the host's publish forms: the output dialog (folder, file name, auto-run option), the
 // progress dialog (status line, bar, Cancel) and the embed-code dialog (copy, open folder).
 import { registerFormRenderer } from './modalLayer.js';
+import { UI_TO_PAGE } from '../uiVocabulary.js';
 
 function button(name, caption, onClick) {
   const element = document.createElement('button');
@@ -142,6 +143,6 @@ registerFormRenderer('publishAsSwf', (body, form, send) => {
 
 // Connects the host's publish messages on the /ui socket.
 export function connectPublishForms(ui) {
-  ui.on('publish.progress', publishProgress);
-  ui.on('output.folder', outputFolder);
+  ui.on(UI_TO_PAGE.publishProgress, publishProgress);
+  ui.on(UI_TO_PAGE.outputFolder, outputFolder);
 }

@@ -1,8 +1,11 @@
 // The main window in the page: the title strip (icon, title, "More features click here", the
 // Setting, File and Help buttons with their menus, minimise, full screen, restore and close), the
 // editor area with its main tabs, the status strip, the splash shown until start-up completes and
-// the notice shown when the program has ended. The host owns the state ("main.state" on /ui);
+// the notice shown when the program has ended. One set of menus (File, Edit, Help), with the
+// keyboard shortcuts of shortcuts.js. The host owns the state ("main.state" on /ui);
 // the strip's commands go back as "main.command"; the tabs ask the host through the bridge.
+import { UI_TO_HOST, UI_TO_PAGE } from '../uiVocabulary.js';
+import { installShortcuts, shortcutLabel } from './shortcuts.js';
 
 const FILE_MENU = [
   ['miNew', 'New'], ['miOpen', 'Open'], null, ['miSave', 'Save'], ['miSaveAs', 'Save As...'],
@@ -12,10 +15,7 @@ const HELP_MENU = [
   ['miHelpDocument', 'Online Help'], ['MoreFeatures1', 'More Features'], null, ['miUpdate', 'Check For Update'], null,
   ['miAbout', 'About'],
 ];
-// The editor's own menus: their items reach the host as "f2d_FileMenuItemClick" and
-// "f2d_HelpMenuItemClick".
-const EDITOR_FILE_MENU = [['miNew', 'New'], ['miOpen', 'Open'], ['miSave', 'Save'], ['miSaveAs', 'Save As...'], null, ['miExit', 'Exit']];
-const EDITOR_HELP_MENU = [['miHelpDocument', 'Online Help'], ['miAbout', 'About']];
+const EDIT_MENU = [['miUndo', 'Undo'], ['miRedo', 'Redo']];
 const TABS = ['Pages', 'Design', 'Publish'];
 
 function element(tag, attributes = {}, ...children) {
@@ -48,6 +48,8 @@ class PopupMenu {
       }
       const [name, caption] = item;
       const entry = element('button', { type: 'button', class: 'menu-item', role: 'menuitem', 'data-item': name, text: caption });
+      const keys = shortcutLabel(name);
+      if (keys) entry.dataset.shortcut = keys;
       entry.addEventListener('click', () => {
         this.hide();
         choose(name);
@@ -83,8 +85,8 @@ export class MainWindow {
     loadStyles();
     this.build(root);
     this.showSplash();
-    ui.on('main.state', (message) => this.setState(message));
-    ui.on('main.ended', () => this.showEnded());
+    ui.on(UI_TO_PAGE.mainState, (message) => this.setState(message));
+    ui.on(UI_TO_PAGE.mainEnded, () => this.showEnded());
     bridge.on('d2f_respMainBtnClick', (answer) => this.selectTab(Number(answer)));
     bridge.on('d2f_miNewClick', () => bridge.call('f2d_FileMenuItemClick', 'miNew'));
     bridge.on('d2f_miOpenClick', () => bridge.call('f2d_FileMenuItemClick', 'miOpen'));
@@ -97,7 +99,7 @@ export class MainWindow {
   }
 
   command(name) {
-    this.ui.post({ type: 'main.command', name });
+    this.ui.post({ type: UI_TO_HOST.mainCommand, name });
   }
 
   build(root) {
@@ -113,6 +115,7 @@ export class MainWindow {
     const menuButton = (id, caption) => element('button', { type: 'button', id, class: 'menu-button', text: caption });
     this.btnSetting = menuButton('btnSetting', 'Setting');
     this.btnFile = menuButton('btnFile', 'File');
+    this.btnEdit = menuButton('btnEdit', 'Edit');
     this.btnHelp = menuButton('btnHelp', 'Help');
     const windowButton = (id, label, glyph) => element('button', { type: 'button', id, class: 'window-button', title: label, 'aria-label': label, text: glyph });
     this.btnMin = windowButton('btnMin', 'Minimise', '–');
@@ -122,15 +125,17 @@ export class MainWindow {
     this.btnClose = windowButton('btnClose', 'Close', '×');
     const drag = element('div', { id: 'ImgTopM', class: 'main-title-fill' });
     title.append(icon, this.appTitle, more, drag,
-      element('div', { class: 'main-menus' }, this.btnSetting, this.btnFile, this.btnHelp),
+      element('div', { class: 'main-menus' }, this.btnSetting, this.btnFile, this.btnEdit, this.btnHelp),
       element('div', { class: 'window-buttons' }, this.btnMin, this.btnMax, this.btnRestore, this.btnClose));
 
     this.pmFile = new PopupMenu('pmFile', FILE_MENU, (name) => this.command(name));
     this.pmHelp = new PopupMenu('pmHelp', HELP_MENU, (name) => this.command(name));
-    this.editorFile = new PopupMenu('editorFileMenu', EDITOR_FILE_MENU, (name) => this.bridge.call('f2d_FileMenuItemClick', name));
-    this.editorHelp = new PopupMenu('editorHelpMenu', EDITOR_HELP_MENU, (name) => this.bridge.call('f2d_HelpMenuItemClick', name));
+    this.pmEdit = new PopupMenu('pmEdit', EDIT_MENU, (name) => this.command(name));
     this.btnFile.addEventListener('click', () => {
       if (this.state.editorReady) this.pmFile.showUnder(this.btnFile);
+    });
+    this.btnEdit.addEventListener('click', () => {
+      if (this.state.editorReady) this.pmEdit.showUnder(this.btnEdit);
     });
     this.btnHelp.addEventListener('click', () => this.pmHelp.showUnder(this.btnHelp));
     this.btnSetting.addEventListener('click', () => this.command('btnSetting'));
@@ -152,13 +157,6 @@ export class MainWindow {
       tabBar.append(tab);
       return tab;
     });
-    const editorMenus = element('div', { class: 'editor-menus' });
-    const editorFileButton = element('button', { type: 'button', class: 'menu-button editor-menu', id: 'editorFile', text: 'File ▾' });
-    const editorHelpButton = element('button', { type: 'button', class: 'menu-button editor-menu', id: 'editorHelp', text: 'Help ▾' });
-    editorFileButton.addEventListener('click', () => this.editorFile.showUnder(editorFileButton));
-    editorHelpButton.addEventListener('click', () => this.editorHelp.showUnder(editorHelpButton));
-    editorMenus.append(editorFileButton, editorHelpButton);
-    tabBar.append(editorMenus);
     this.bodies = TABS.map((caption, index) => element('section', { class: 'tab-body', id: `tab${index}`, role: 'tabpanel', 'data-tab': String(index) }));
     this.pagesSummary = element('p', { class: 'tab-placeholder', id: 'projectSummary', text: 'No project yet.' });
     this.bodies[0].append(this.pagesSummary);
@@ -178,6 +176,7 @@ export class MainWindow {
     this.element = element('div', { id: 'mainWindow', class: 'main-window' }, title, editor, status);
     root.prepend(this.element);
     this.selectTab(0);
+    installShortcuts(this);
   }
 
   setState(message) {
@@ -188,6 +187,7 @@ export class MainWindow {
     this.lbProjectInfo.textContent = this.state.projectInfo;
     this.lbPhotoInfo.textContent = this.state.photoInfo;
     this.btnFile.disabled = !this.state.editorReady;
+    this.btnEdit.disabled = !this.state.editorReady;
     this.btnSetting.disabled = !this.state.editorReady;
     this.element.dataset.editorReady = String(this.state.editorReady);
     if (this.state.splash) this.showSplash();

@@ -1,0 +1,24 @@
+// Raising the soft limit of open files with setrlimit; SIGXFSZ ignored.
+#include "platform/ProcessLimits.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace lw {
+
+std::uint64_t RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+} // namespace lw
