@@ -152,7 +152,9 @@ test('a set without zoom shows no zoom button', async () => {
   assert.equal(await book.locator('.lw-bar button[data-action="zoom"]').count(), 0);
   assert.equal(bar.slice, barMargins('08'));
   // The bar's width follows the stage: the corners keep their size at any window width.
+  // The window's resize event reaches the stage a frame after the viewport changes.
   await book.setViewportSize({ width: 900, height: 640 });
+  await book.waitForFunction((wide) => document.querySelector('.lw-bar > .lw-bar-skin').getBoundingClientRect().width < wide, bar.width);
   const narrow = await barOf(book);
   assert.ok(narrow.width < bar.width);
   await book.setViewportSize({ width: 1200, height: 760 });
