@@ -258,8 +258,8 @@ test('a project with a missing photo: the File invalid dialog, then its page mar
   }
 });
 
-// Last: after a picker has been cancelled the host has been seen to leave the next main-window
-// command unanswered in the same session (noted in the issue), so only the 4K check (its own page) runs after them.
+// A choice in a picker is applied at once and leaves the project modified, so these come after the
+// tests that expect the commands to open their dialogs straight away.
 test('the pickers at 1024 x 700', async () => {
   await openTab(1);
   for (const [opener, name] of [['button[name="PageBgGallery"]', 'picker-page-background'],
