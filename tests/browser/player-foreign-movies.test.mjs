@@ -1,9 +1,10 @@
 // Movies from elsewhere in a real browser: a scene effect and a control-button set that are SWF
 // movies without our description (made here by the program's SWF writer) play through the SWF
 // playing component, the effect over the book without taking its clicks, the set in the bar's
-// place beside the book's own small row; a book with our own described effect fetches nothing of
-// the component; a video whose kind the component cannot decode (Screen Video 2, made by ffmpeg)
-// shows a note on its page while the movie plays on for its sound.
+// place beside the book's own small row (its fscommand reaches nothing: movies get no access to
+// the page's scripts); a book with our own described effect fetches nothing of the component; a
+// video whose kind the component cannot decode (Screen Video 2, made by ffmpeg) shows a note on
+// its page while the movie plays on for its sound.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
@@ -26,7 +27,7 @@ before(async () => {
   const pages = Array.from({ length: 4 }, () => photos.image(picture));
   // The effect's stage colour (magenta) must never show: only its green rectangle, over the left half.
   const effect = await makeShapeMovie(folder, 'Own Effect', { stage: 'ff00ff', shape: '20c040', width: 900, height: 600 });
-  // The button set says "next" as it starts.
+  // The button set sends the fscommand "next" as it starts.
   const buttons = await makeShapeMovie(folder, 'Own Buttons', { stage: '101010', shape: 'e0b020', width: 600, height: 40, command: 'next' });
   const snow = path.join(folder, 'Snow.swf');
   await writeDescribedMovie(snow, SNOW);
@@ -81,18 +82,26 @@ describe('a scene effect made elsewhere', () => {
     const page = await openBook(`${server.url}effect/Effect.html`);
     await page.locator('.lw-effect-movie ruffle-player[data-lw-frames="true"]').waitFor({ timeout: 60000 });
     assert.equal(await page.locator('[data-lw-effect]').getAttribute('data-lw-effect'), 'Own Effect.swf');
-    const book = await page.locator('.lw-book').boundingBox();
-    // Its rectangle lies over the left page; the rest of its stage shows the book beneath.
-    const left = await colourAt(page, Math.round(book.x + book.width * 0.3), Math.round(book.y + book.height / 2));
-    const right = await colourAt(page, Math.round(book.x + book.width * 0.8), Math.round(book.y + book.height / 2));
-    assert.ok(near(left, 0x20c040), `the effect's shape is drawn over the book (${left})`);
-    assert.ok(!near(right, 0xff00ff) && !near(right, 0x20c040), `the effect's stage is transparent (${right})`);
+    // Its rectangle lies over the left half of the player; the rest of its stage shows what is beneath.
+    const area = await page.locator('#lw-book').boundingBox();
+    const shape = await colourAt(page, Math.round(area.x + area.width * 0.3), Math.round(area.y + area.height / 2));
+    const beside = await colourAt(page, Math.round(area.x + area.width * 0.8), Math.round(area.y + area.height / 2));
+    assert.ok(near(shape, 0x20c040), `the effect's shape is drawn over the book (${shape})`);
+    assert.ok(!near(beside, 0xff00ff) && !near(beside, 0x20c040), `the effect's stage is transparent (${beside})`);
     await page.screenshot({ path: screenshotPath(folder, 'player-foreign-effect.png') });
 
-    // Clicks on the page edges, under the effect's shape and beside it, turn the pages.
-    await page.mouse.click(book.x + book.width - 8, book.y + book.height / 2);
+    // Clicks on the outer page edges, beside the effect's shape and under it, turn the pages.
+    await page.keyboard.press('ArrowRight');
     await settledAt(page, 1);
-    await page.mouse.click(book.x + 8, book.y + book.height / 2);
+    const rightPage = await page.locator('#lw-book .lw-right').boundingBox();
+    await page.mouse.click(rightPage.x + rightPage.width - 6, rightPage.y + rightPage.height / 2);
+    await settledAt(page, 2);
+    await page.keyboard.press('ArrowLeft');
+    await settledAt(page, 1);
+    const leftPage = await page.locator('#lw-book .lw-left').boundingBox();
+    assert.ok(near(await colourAt(page, Math.round(leftPage.x + 6), Math.round(leftPage.y + leftPage.height / 2)), 0x20c040),
+      'the left edge lies under the shape');
+    await page.mouse.click(leftPage.x + 6, leftPage.y + leftPage.height / 2);
     await settledAt(page, 0);
     const component = fetchedComponent('effect');
     assert.equal(component.filter((entry) => entry.path.endsWith('ruffle.js')).length, 1);
@@ -115,13 +124,14 @@ describe('a scene effect made elsewhere', () => {
 });
 
 describe('a control-button set made elsewhere', () => {
-  test('plays in the bar\'s place, its fscommands turn the book, and the book\'s own buttons stay', async () => {
+  test('plays in the bar\'s place beside the book\'s own buttons, and cannot reach the page\'s scripts', async () => {
     assert.ok(existsSync(path.join(folder, 'buttons', 'ruffle', 'ruffle.js')), 'the book needs the component beside its page');
     const page = await openBook(`${server.url}buttons/Buttons.html`);
     const player = page.locator('.lw-bar .lw-bar-movie ruffle-player');
     await page.locator('.lw-bar-movie ruffle-player[data-lw-frames="true"]').waitFor({ timeout: 60000 });
-    // The movie said "next" as it started.
-    await settledAt(page, 1);
+    // The movie's fscommand "next" reaches nothing.
+    await page.waitForTimeout(1000);
+    assert.equal(await page.locator('#lw-book').getAttribute('data-lw-view'), '0');
 
     // Letterboxed at its own shape inside the bar.
     const bar = await page.locator('nav.lw-bar').boundingBox();
@@ -134,6 +144,8 @@ describe('a control-button set made elsewhere', () => {
     // The book's own small row: turns, page number, sound and full screen.
     assert.deepEqual(await page.locator('.lw-bar-row .lw-button').evaluateAll((buttons) => buttons.map((b) => b.dataset.action)),
       ['previous', 'next', 'fullScreen', 'music']);
+    await page.locator('.lw-bar-row .lw-next').click();
+    await settledAt(page, 1);
     await page.locator('.lw-bar-row .lw-next').click();
     await settledAt(page, 2);
     await page.locator('.lw-bar-row .lw-previous').click();

@@ -136,6 +136,12 @@ export class ControlBar {
     this.row.before(box);
   }
 
+  // The movie's place is given back: the row stands alone again.
+  dropMovie(box) {
+    box.remove();
+    this.element.classList.remove('lw-bar-with-movie');
+  }
+
   // A two-state button (zoom, full screen, music, auto play) shows its other icon and hint.
   setActive(action, on) {
     this.active[action] = on;

@@ -1,10 +1,10 @@
 // Scene effects and control-button sets made elsewhere: movies without our description play as
 // they are through the SWF playing component, on a transparent stage (as a movie loaded into the
 // book would). An effect lies over the whole book and never takes a click; a button set plays in
-// the bar's place beside a small row of the book's own buttons, and the fscommands it sends that
-// name a bar action (or "gotoPage" with a number) run that action.
+// the bar's place beside a small row of the book's own buttons, which keep the book's commands in
+// reach: like every movie of a book, it gets no access to the page's scripts (which its own
+// buttons would need to turn the book), so a movie from anywhere cannot run code in the page.
 
-import { ACTIONS } from './buttonSet.js';
 import { PackageError } from './bytes.js';
 import { readMovieDescription } from './movieData.js';
 import { addMoviePlayer, fitPlayer, loadMovieComponent, movieProblem, watchForPanic } from './movie.js';
@@ -22,23 +22,19 @@ export async function lookDescription(bytes, name, format) {
   return description && typeof description === 'object' && description.format === format ? description : null;
 }
 
-// Bar actions by the lower-case names a movie's fscommand may use.
-const COMMANDS = new Map(Object.keys(ACTIONS).filter((action) => action !== 'pageNumber' && action !== 'separator')
-  .map((action) => [action.toLowerCase(), action]));
-
 // One movie made elsewhere, playing in `holder`; `started` settles once it shows its first frame
 // (or rejects with the reason it cannot play).
 class LookMovie {
-  constructor({ base, bytes, name, holder, className, onCommand = null, goTo = null }) {
+  constructor({ base, bytes, name, holder, className }) {
     this.holder = holder;
     this.player = null;
     this.muted = false;
     this.closed = false;
     this.shown = false;
-    this.started = this.start({ base, bytes, name, className, onCommand, goTo });
+    this.started = this.start({ base, bytes, name, className });
   }
 
-  async start({ base, bytes, name, className, onCommand, goTo }) {
+  async start({ base, bytes, name, className }) {
     const problem = await movieProblem(bytes, bytes.length);
     if (problem) throw new Error(`"${name}": ${problem}`);
     const source = await loadMovieComponent(base);
@@ -57,13 +53,6 @@ class LookMovie {
       panicked(error);
       this.close();
     });
-    if (onCommand) {
-      player.ruffle().addFSCommandHandler((command, args) => {
-        const action = COMMANDS.get(String(command).trim().toLowerCase());
-        if (action) onCommand(action);
-        else if (goTo && String(command).trim().toLowerCase() === 'gotopage') goTo(Number.parseInt(args, 10));
-      });
-    }
     player.addEventListener('loadedmetadata', () => this.fit());
     const data = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes.buffer : bytes.slice().buffer;
     await player.ruffle().load({ data, allowScriptAccess: false, wmode: 'transparent', backgroundColor: null, letterbox: 'off' });
@@ -120,12 +109,13 @@ export class ForeignEffect {
 }
 
 // A control-button set made elsewhere, in `bar`'s place (a ControlBar showing the book's own
-// small row); `onCommand(action)` and `goTo(number)` are the bar's.
+// small row).
 export class ForeignButtons {
-  constructor({ bar, bytes, name, base, onCommand, goTo }) {
+  constructor({ bar, bytes, name, base }) {
+    this.bar = bar;
     this.box = document.createElement('div');
     bar.holdMovie(this.box);
-    this.movie = new LookMovie({ base, bytes, name, holder: this.box, className: 'lw-bar-player', onCommand, goTo });
+    this.movie = new LookMovie({ base, bytes, name, holder: this.box, className: 'lw-bar-player' });
     this.started = this.movie.started;
     this.onResize = () => this.movie.fit();
     window.addEventListener('resize', this.onResize);
@@ -138,6 +128,6 @@ export class ForeignButtons {
   close() {
     window.removeEventListener('resize', this.onResize);
     this.movie.close();
-    this.box.remove();
+    this.bar.dropMovie(this.box);
   }
 }

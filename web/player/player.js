@@ -188,23 +188,22 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
   const hasMovies = layout.faces.some((face) => isMovie(face.photo?.resource));
   const buttons = await buttonSet;
   if (playing && !playing.music && !playing.useFlipSound && !hasMovies && !buttons.movie) hidden.push('music');
-  const goTo = (number) => {
-    if (!(number >= 1 && number <= layout.pageCount)) return false;
-    navigate(layout.viewOfPage(number));
-    return true;
-  };
   bar = new ControlBar({
     set: buttons.set,
     hints: controlBar.hints,
     showHint: controlBar.showHint,
     hidden,
     onCommand: (name) => commands[name]?.(),
-    goTo,
+    goTo: (number) => {
+      if (number < 1 || number > layout.pageCount) return false;
+      navigate(layout.viewOfPage(number));
+      return true;
+    },
   });
   root.dataset.lwButtonSet = bar.set.name;
   // Movies made elsewhere that dress the book (its button set, its scene effect), each heard only
   // while the book's sound is on.
-  const looks = { bar: null, effect: null, muted: false };
+  const looks = { bar: null, muted: false };
   stage.title.before(bar.topElement);
   book.element.append(movieLayer);
   book.element.style.setProperty('--lw-slope', String(project.pageSlope));
@@ -214,9 +213,13 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
   if (buttons.movie) {
     root.dataset.lwBarMovie = controlBar.set.name;
     looks.bar = new ForeignButtons({
-      bar, bytes: buttons.movie, name: controlBar.set.name, base: movieBase, onCommand: (name) => commands[name]?.(), goTo,
+      bar, bytes: buttons.movie, name: controlBar.set.name, base: movieBase,
     });
-    looks.bar.started.catch((error) => console.warn(`The control-button set's movie is not shown: ${error.message}`));
+    looks.bar.started.catch((error) => {
+      looks.bar?.close();
+      looks.bar = null;
+      console.warn(`The control-button set's movie is not shown: ${error.message}`);
+    });
   }
   if (stage.title.hidden) bar.topElement.hidden = true;
   zoom = new Zoom({
