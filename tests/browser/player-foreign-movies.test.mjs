@@ -4,9 +4,11 @@
 // place beside the book's own small row (its fscommand reaches nothing: movies get no access to
 // the page's scripts); a book with our own described effect fetches nothing of the component; a
 // video whose kind the component cannot decode (Screen Video 2, made by ffmpeg) shows a note on
-// its page while the movie plays on for its sound.
+// its page while the movie plays on for its sound; a movie the component gives up on (its LZMA
+// body does not unpack) shows a note and the book goes on.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
+import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { drawPage } from '../player/book-fixtures.mjs';
@@ -37,6 +39,11 @@ before(async () => {
     { elements: `<ControlButton SrcFileName="${buttons}" UseBg="False"/>` });
   await publishMovieBook(path.join(folder, 'ours'), 'Ours', pages, { elements: `<SceneEffect SrcFileName="${snow}"/>` });
   await publishMovieBook(path.join(folder, 'screen'), 'Screen', [photos.video(screen), photos.image(picture)]);
+  // An LZMA movie whose packed body is noise: the header reads well, the component fails on the body.
+  const noise = Buffer.from(Array.from({ length: 100 }, (_, i) => (i * 97 + 13) & 255));
+  const unpackable = path.join(folder, 'unpackable.swf');
+  await writeFile(unpackable, Buffer.concat([Buffer.from('ZWS\x0d\x88\x13\x00\x00\x64\x00\x00\x00\x5d\x00\x00\x10\x00', 'latin1'), noise]));
+  await publishMovieBook(path.join(folder, 'unpackable'), 'Unpackable', [photos.swf(unpackable), ...pages]);
   server = await startStaticServer(folder);
   browser = await launchBrowser();
 });
@@ -187,6 +194,21 @@ describe('a video of a kind the playing component cannot decode', () => {
     await settledAt(page, 1);
     await page.waitForFunction(() => document.querySelector('.lw-movie-blind ruffle-player')?.ruffle().isPlaying);
     assert.equal(await page.locator('.lw-face-note', { hasText: 'shows no picture' }).count(), 1);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+describe('a movie the playing component fails on', () => {
+  test('shows a note in its place and the book goes on', async () => {
+    const page = await openBook(`${server.url}unpackable/Unpackable.html`);
+    await page.keyboard.press('ArrowRight');
+    await settledAt(page, 1);
+    await page.locator('.lw-face-note', { hasText: 'unpackable.swf cannot be played: the Flash playing component cannot play this movie.' })
+      .waitFor({ timeout: 60000 });
+    assert.equal(await page.locator('.lw-movie ruffle-player').count(), 0, 'the failed player is let go');
+    await page.keyboard.press('ArrowRight');
+    await settledAt(page, 2);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
