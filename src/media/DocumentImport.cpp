@@ -5,6 +5,7 @@
 #include "media/FileNameParts.h"
 #include "media/ImageResize.h"
 #include "media/ImportPool.h"
+#include "media/WorkingCopyCache.h"
 #include "model/Project.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ DocumentImportOutcome ImportDocumentPages(TProject& project, const fs::path& doc
                     throw;
                 }
                 shelf.Put(renderer);
+                MakeThumbnail(plan.copy); // the page list's small picture
             });
         }
     };
@@ -208,6 +210,7 @@ DocumentImportOutcome ImportDocumentPages(TProject& project, const fs::path& doc
                 }
             }
             fs::remove(plans[static_cast<std::size_t>(i)].copy, error);
+            fs::remove(ThumbnailName(plans[static_cast<std::size_t>(i)].copy), error);
         }
     }
     return outcome;
@@ -262,6 +265,7 @@ void RefreshDocumentPages(TProject& project, const fs::path& renderer, const Imp
                                ", please wait...");
         try {
             pages.Render(photo, [](const PdfPageFacts&) { return kImportBox; }, photo.ResizeFileName);
+            MakeThumbnail(photo.ResizeFileName);
         } catch (const std::exception& error) {
             if (callbacks.reportError)
                 callbacks.reportError("page " + std::to_string(i + 1) + ": " + error.what());

@@ -43,15 +43,6 @@ std::string PartSuffix() {
     return kPartMark + Hex(random());
 }
 
-void MakeThumbnail(const fs::path& copy) {
-    try {
-        ResizeImageFile(copy, ThumbnailName(copy), ThumbnailBox().width, ThumbnailBox().height, kInterpolationDefault);
-    } catch (const std::exception&) {
-        std::error_code ignored;
-        fs::remove(ThumbnailName(copy), ignored); // never an older page's thumbnail
-    }
-}
-
 } // namespace
 
 PixelSize ThumbnailBox() {
@@ -61,6 +52,15 @@ PixelSize ThumbnailBox() {
 fs::path ThumbnailName(const fs::path& copy) {
     fs::path name = copy;
     return name.replace_extension(".thumb.jpg");
+}
+
+void MakeThumbnail(const fs::path& copy) {
+    try {
+        ResizeImageFile(copy, ThumbnailName(copy), ThumbnailBox().width, ThumbnailBox().height, kInterpolationDefault);
+    } catch (const std::exception&) {
+        std::error_code ignored;
+        fs::remove(ThumbnailName(copy), ignored); // never an older page's thumbnail
+    }
 }
 
 void MakeWorkingCopyAndThumbnail(const fs::path& source, const fs::path& copy) {

@@ -21,6 +21,9 @@ std::filesystem::path ThumbnailName(const std::filesystem::path& copy);
 // Makes `copy` from `source` fitted into the import box, and its thumbnail from the copy. Throws
 // like ResizeImageFile; a thumbnail that cannot be made only means the page list shows the copy.
 void MakeWorkingCopyAndThumbnail(const std::filesystem::path& source, const std::filesystem::path& copy);
+// Makes the thumbnail of a copy made another way (a document page's rendering). Never throws: a
+// thumbnail that cannot be made is removed, so the page list shows the copy itself.
+void MakeThumbnail(const std::filesystem::path& copy);
 
 class WorkingCopyCache {
 public:

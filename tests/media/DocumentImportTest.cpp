@@ -3,6 +3,7 @@
 #include "media/DocumentImport.h"
 #include "media/ImageResize.h"
 #include "media/PdfProtocol.h"
+#include "media/WorkingCopyCache.h"
 #include "media/MediaTestTools.h"
 #include "media/PdfFixtures.h"
 #include "model/Project.h"
@@ -84,6 +85,7 @@ TEST(DocumentImport, ThreePagesBecomeThreePagesInOrderWithCaptionsCopiesAndLinks
     EXPECT_EQ(percents, (std::vector<int>{33, 66, 100}));
     EXPECT_THAT(texts, ::testing::Contains("Rendering page 2 of 3 of \"Spring Brochure.pdf\", please wait..."));
     const std::vector<PixelSize> sizes{{424, 600}, {800, 565}, {600, 600}};
+    const std::vector<PixelSize> thumbnails{{106, 150}, {200, 141}, {150, 150}};
     const std::string guid = project.BookPages->Items(1)->Photo->PDFGuid;
     EXPECT_EQ(guid.size(), 38u);
     for (int i = 0; i < 3; ++i) {
@@ -100,6 +102,8 @@ TEST(DocumentImport, ThreePagesBecomeThreePagesInOrderWithCaptionsCopiesAndLinks
         EXPECT_EQ(fs::path(photo.ResizeFileName), folder / "Temp" / ("Spring Brochure_" + photo.GUID + ".jpg"));
         EXPECT_EQ(ImageFileSize(photo.ResizeFileName), sizes[static_cast<std::size_t>(i)]);
         ExpectColourNear(QuarterColour(photo.ResizeFileName), lwtest::PdfPageColour(i));
+        // The page list's small picture beside the copy.
+        EXPECT_EQ(ImageFileSize(ThumbnailName(photo.ResizeFileName)), thumbnails[static_cast<std::size_t>(i)]);
     }
     EXPECT_NE(project.BookPages->Items(1)->Photo->GUID, project.BookPages->Items(2)->Photo->GUID);
     EXPECT_EQ(project.BookPages->Items(1)->Photo->URL, "");
@@ -174,11 +178,17 @@ TEST(DocumentImport, CancelBetweenPagesKeepsThePagesMadeSoFar) {
     EXPECT_EQ(outcome.pageCount, 12);
     ASSERT_EQ(project.BookPages->Count(), 2);
     EXPECT_EQ(project.BookPages->Items(1)->Photo->Caption, "long \u2013 page 2");
-    // Only the two pages' copies stay in the temporary folder.
-    int copies = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "Temp"))
-        ++copies;
-    EXPECT_EQ(copies, 2);
+    // Only the two pages' copies and their thumbnails stay in the temporary folder.
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder / "Temp"))
+        kept.push_back(entry.path());
+    std::vector<fs::path> expected;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path copy = project.BookPages->Items(i)->Photo->ResizeFileName;
+        expected.push_back(copy);
+        expected.push_back(ThumbnailName(copy));
+    }
+    EXPECT_THAT(kept, ::testing::UnorderedElementsAreArray(expected));
 }
 
 // Stand-ins for a renderer that a hostile document has broken: the host survives each one with

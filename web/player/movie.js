@@ -163,7 +163,8 @@ export class MovieShelf {
     this.w = pageWidth;
     this.h = pageHeight;
     this.bytes = bytes;
-    this.pages = new Map(); // face index -> { resource, still, showProblem, failed }
+    this.pages = new Map(); // face index -> { resource, still, showProblem, failed }, for faces near the reader
+    this.failures = new Map(); // face index -> why its movie cannot play, kept for forgotten faces
     this.movies = new Map(); // face index -> Movie, for movie pages near the reader
     this.muted = false; // the book's sound button: movies are heard only while it is on
   }
@@ -178,11 +179,20 @@ export class MovieShelf {
   // a note on the page instead of the movie.
   addPage(index, resource, still, showProblem) {
     const known = this.pages.get(index);
-    const page = { resource, still, showProblem, failed: known ? known.failed : null };
+    const page = { resource, still, showProblem, failed: known ? known.failed : this.failures.get(index) || null };
     this.pages.set(index, page);
     if (page.failed) showProblem(page.failed);
     const movie = this.movies.get(index);
     if (movie) movie.page = page;
+  }
+
+  // The face has left the reader's neighbourhood: its page is forgotten (a failure is kept, so
+  // that the page shows its problem at once when it comes back).
+  forgetPage(index) {
+    const page = this.pages.get(index);
+    if (!page) return;
+    if (page.failed) this.failures.set(index, page.failed);
+    this.pages.delete(index);
   }
 
   // A view has settled: the movies in it play at their place, the near ones rest paused and hidden,
