@@ -45,6 +45,7 @@ async function farTurn(name, act, target) {
   const before = reads().length;
   await act();
   await settledAt(page, target);
+  await page.evaluate(() => document.activeElement?.blur()); // keys pressed on the bar do not turn
   const done = reads().slice(before);
   console.log(`${name}: ${done.length} requests, ${kB(bytesOf(done))}`);
 }

@@ -253,7 +253,8 @@ void DocumentPageRenderer::Render(const TPhoto& photo, const std::function<Pixel
     renderer.RenderPage(number - 1, FitPage(page, boxFor(page), document, number), output);
 }
 
-void RefreshDocumentPages(TProject& project, const fs::path& renderer, const ImportCallbacks& callbacks) {
+void RefreshDocumentPages(TProject& project, const fs::path& renderer, const ImportCallbacks& callbacks,
+                          WorkingCopyCache* kept) {
     DocumentPageRenderer pages(renderer);
     const int count = project.BookPages->Count();
     for (int i = 0; i < count; ++i) {
@@ -264,8 +265,15 @@ void RefreshDocumentPages(TProject& project, const fs::path& renderer, const Imp
             callbacks.showText("Loading \"" + FileNameOf(photo.PDFFile) + "\" page " + photo.PDFPageFile +
                                ", please wait...");
         try {
-            pages.Render(photo, [](const PdfPageFacts&) { return kImportBox; }, photo.ResizeFileName);
-            MakeThumbnail(photo.ResizeFileName);
+            const auto render = [&](const fs::path& copy) {
+                pages.Render(photo, [](const PdfPageFacts&) { return kImportBox; }, copy);
+            };
+            if (kept) {
+                kept->MakeCopyOf(photo.PDFFile, photo.PDFPageFile, photo.ResizeFileName, render);
+            } else {
+                render(photo.ResizeFileName);
+                MakeThumbnail(photo.ResizeFileName);
+            }
         } catch (const std::exception& error) {
             if (callbacks.reportError)
                 callbacks.reportError("page " + std::to_string(i + 1) + ": " + error.what());

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace lw {
@@ -109,6 +110,52 @@ TEST(DocumentImport, ThreePagesBecomeThreePagesInOrderWithCaptionsCopiesAndLinks
     EXPECT_EQ(project.BookPages->Items(1)->Photo->URL, "");
     EXPECT_EQ(project.BookPages->Items(2)->Photo->URL, "https://example.com/offer");
     EXPECT_EQ(project.BookPages->Items(3)->Photo->URL, ""); // two links: none chosen
+}
+
+// Reopening: the pages of a document that has not changed come from the kept copies (no renderer
+// needed), each page its own; a changed document is rendered again.
+TEST(DocumentImport, AReopenedDocumentTakesItsPagesFromTheKeptCopiesUntilItChanges) {
+    TestFolder folder("doc-reopen");
+    const fs::path pdf = folder / "catalogue.pdf";
+    MakePdf(pdf, {{595, 842, {}}, {842, 595, {}}, {500, 500, {}}});
+    TProject project;
+    ImportDocumentPages(project, pdf, SetupIn(folder));
+    ASSERT_EQ(project.BookPages->Count(), 3);
+    WorkingCopyCache kept(folder / "kept");
+    const fs::path missingRenderer = folder / "nowhere" / kPdfRendererName;
+    std::vector<std::string> errors;
+    ImportCallbacks callbacks;
+    callbacks.reportError = [&](const std::string& message) { errors.push_back(message); };
+    const auto copyOf = [&](int i) { return fs::path(project.BookPages->Items(i)->Photo->ResizeFileName); };
+    const auto removeCopies = [&] {
+        for (int i = 0; i < 3; ++i) {
+            fs::remove(copyOf(i));
+            fs::remove(ThumbnailName(copyOf(i)));
+        }
+    };
+
+    removeCopies();
+    RefreshDocumentPages(project, kRenderer, callbacks, &kept); // the first run keeps them
+    EXPECT_EQ(kept.Decodes(), 3);
+    std::vector<lwtest::Bytes> rendered;
+    for (int i = 0; i < 3; ++i)
+        rendered.push_back(lwtest::ReadBytes(copyOf(i)));
+
+    removeCopies();
+    RefreshDocumentPages(project, missingRenderer, callbacks, &kept); // the next: nothing rendered
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(kept.Hits(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lwtest::ReadBytes(copyOf(i)), rendered[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(fs::exists(ThumbnailName(copyOf(i))));
+    }
+
+    fs::last_write_time(pdf, fs::last_write_time(pdf) + std::chrono::seconds(5));
+    RefreshDocumentPages(project, missingRenderer, callbacks, &kept);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0], HasSubstr("is missing"));
+    EXPECT_EQ(kept.Hits(), 3);
 }
 
 TEST(DocumentImport, ABadDocumentIsRefusedNamingItAndTheReasonAndAddsNothing) {
