@@ -102,7 +102,7 @@ test('2,000 pages: four requests to the first view, far turns read only what the
   assertReadsWithin(mark, [[places.layout.resourceBlockOffset, pageEnd(24)]], 'the thumbnail page');
 
   // Pages listed on the thumbnail page share its pictures: when it falls behind, the pages still
-  // near the reader keep theirs. (Keys pressed on the bar's buttons do not turn: focus leaves it.)
+  // near the reader keep theirs.
   await page.evaluate(() => document.activeElement.blur());
   for (let to = 2; to <= 9; ++to) {
     await page.keyboard.press('ArrowRight');
