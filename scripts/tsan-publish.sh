@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B build-tsan -DLW_TSAN=ON -DLW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# Optimised (-O2 -g): ThreadSanitizer runs several times faster than at -O0 and sees the same races.
+cmake -S . -B build-tsan -DLW_TSAN=ON -DLW_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-tsan -j2 --target test_publish test_app lw_pack
 # halt_on_error: the first report fails the run; second_deadlock_stack for lock-order reports.
 # The suppressions cover only races seen inside the image libraries' own worker threads (see the file).
