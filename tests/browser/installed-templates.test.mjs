@@ -2,17 +2,22 @@
 // written to the user's data folder, never into the program folder; the gallery shows it with its
 // thumbnail (read through /media, which opens nothing else of that folder) and applies it.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium, openEditor, startHost, waitFor } from './host.mjs';
 
+const buildDir = process.env.LW_BUILD_DIR;
 let host;
 let browser;
 let page;
 
 before(async () => {
-  host = await startHost('installed-templates', [], {
+  const sampleFolder = fs.mkdtempSync(path.join(buildDir, 'test-tmp', 'installed-templates-'));
+  const project = path.join(sampleFolder, 'Harbour.lwr');
+  execFileSync(path.join(buildDir, 'tools', 'lw_sample'), [path.join(process.cwd(), 'samples', 'photos'), project]);
+  host = await startHost('installed-templates', [project], {
     prepare: (folder) => fs.writeFileSync(path.join(folder, 'installed.txt'), 'installed by a package\n'),
   });
   browser = await launchChromium();
