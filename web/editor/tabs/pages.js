@@ -12,6 +12,7 @@ import { PageMovies } from './page-movies.js';
 import { pageLinkRow } from './pageLink.js';
 
 import { fileAddress } from '../programFiles.js';
+import { uiScale } from '../shell/scale.js';
 
 const SEPARATOR = '###';
 const DRAG_THRESHOLD = 5;
@@ -452,7 +453,7 @@ export class PagesTab {
     const pageHeight = Number(setting?.getAttribute('PageHt')) || 600;
     const { picture, movie, caption } = describePage(page);
     const photo = photoOf(page);
-    const scale = Math.min(1, 260 / pageHeight);
+    const scale = Math.min(1, 260 / pageHeight) * uiScale();
     const sheet = element('div', { class: 'preview-sheet', id: 'previewSheet' });
     sheet.style.width = `${pageWidth * scale}px`;
     sheet.style.height = `${pageHeight * scale}px`;
