@@ -10,6 +10,7 @@
 import { PageGrid } from './page-grid.js';
 import { PageMovies } from './page-movies.js';
 import { pageLinkRow } from './pageLink.js';
+import { drawPageTexts, pageTextsButton } from './pageTexts.js';
 
 import { fileAddress } from '../programFiles.js';
 import { uiScale } from '../shell/scale.js';
@@ -458,7 +459,8 @@ export class PagesTab {
     sheet.style.width = `${pageWidth * scale}px`;
     sheet.style.height = `${pageHeight * scale}px`;
     this.preview.append(element('span', { class: 'preview-title', text: `Page ${this.selected + 1}: ${caption}` }), sheet,
-      pageLinkRow(photo, (url, target) => this.setLink(this.selected, url, target)));
+      pageLinkRow(photo, (url, target) => this.setLink(this.selected, url, target)), pageTextsButton(this.bridge, this.selected));
+    drawPageTexts(sheet, page, pageWidth, pageHeight, scale);
     if (movie && photo) {
       const frame = element('div', { class: 'preview-frame preview-movie-frame', id: 'previewMovie' });
       Object.assign(frame.style, { left: '0', top: '0', width: '100%', height: '100%' });
