@@ -179,6 +179,7 @@ int RunApplication(int argc, char** argv) {
     });
     TMediaAllowList lookFiles; // read by the server's thread: made before it, gone after it
     TMediaAllowList chosenFiles; // what the user chose in the host's file dialogs during this run
+    TMediaAllowList templateThumbnails; // the user's saved templates the catalogue offers
     Server server({.programFolder = ProgramFolder(), .tempFolder = TempFolder(), .port = commandLine.port},
                   [&loop](Server::Task task) { loop.Post(std::move(task)); });
     Channel& editorChannel = server.OpenChannel(kEditorChannel);
@@ -246,8 +247,11 @@ int RunApplication(int argc, char** argv) {
     // The files of the project's look may be read by the page's previews: the list follows the
     // project after every request of the editor and every command of the title strip.
     // The music dialog's preview may be read while it plays.
-    server.SetMediaFilter([&lookFiles, &chosenFiles, &settings](const std::filesystem::path& file) {
-        return lookFiles.Allows(file) || chosenFiles.Allows(file) || settings.AllowsMedia(file);
+    // The thumbnails of the user's templates, which lie outside the program folder when it is an
+    // installed one, may be read by the gallery.
+    server.SetMediaFilter([&lookFiles, &chosenFiles, &templateThumbnails, &settings](const std::filesystem::path& file) {
+        return lookFiles.Allows(file) || chosenFiles.Allows(file) || templateThumbnails.Allows(file) ||
+               settings.AllowsMedia(file);
     });
     mainForm.Pages()->OnFileChosen = [&chosenFiles](const std::filesystem::path& file) { chosenFiles.Add(file); };
     // Every edit can be undone: the project's state is recorded after each request and command.
@@ -273,10 +277,15 @@ int RunApplication(int argc, char** argv) {
     });
     ui.OnPageConnected = [&commands] { commands.SendMainState(); };
     // Templates and styles: the catalogue when the editor is ready (again after a template is
-    // saved, so the editor offers it), and the Save As Template dialog.
-    commands.SendCatalogue = [&mainForm] { SendCatalogue(mainForm.Editor(), ProgramFolder(), WritableFolder()); };
+    // saved, so the editor offers it), and the Save As Template dialog. The user's templates are
+    // kept in the writable folder.
+    commands.SendCatalogue = [&mainForm, &templateThumbnails] {
+        templateThumbnails.Replace(CustomTemplateThumbnails(ProgramFolder(), WritableFolder()));
+        SendCatalogue(mainForm.Editor(), ProgramFolder(), WritableFolder());
+    };
     commands.SaveStyleAs = [&commands, &ui] {
-        ShowSaveTemplateDialog(ui, commands.Project(), ProgramFolder(), [&commands] { commands.SendCatalogue(); });
+        ShowSaveTemplateDialog(ui, commands.Project(), ProgramFolder(), WritableFolder(),
+                               [&commands] { commands.SendCatalogue(); });
     };
     RegisterFileAssociation(ProgramFolder() / "leafwright",
                             [](const std::string& problem) { AppLog().WriteLine("[Host]: " + problem); });

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -55,9 +56,22 @@ std::string DocumentText(const pugi::xml_document& document) {
 
 } // namespace
 
-fs::path CustomTemplateFolder(const fs::path& programFolder) { return programFolder / "res/Template/Custom"; }
+fs::path CustomTemplateFolder(const fs::path& writableFolder) { return writableFolder / "res/Template/Custom"; }
 
-std::string BuildCatalogue(const fs::path& programFolder) {
+std::vector<fs::path> CustomTemplateThumbnails(const fs::path& programFolder, const fs::path& writableFolder) {
+    std::vector<fs::path> thumbnails;
+    std::set<fs::path> names;
+    // The writable folder's first: a template saved there hides an older one of the same name.
+    for (const fs::path& folder : {CustomTemplateFolder(writableFolder), CustomTemplateFolder(programFolder)})
+        for (const fs::path& style : ListFiles(folder, ".xml"))
+            if (names.insert(style.filename()).second)
+                thumbnails.push_back(fs::path(style).replace_extension(".jpg"));
+    std::sort(thumbnails.begin(), thumbnails.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    return thumbnails;
+}
+
+std::string BuildCatalogue(const fs::path& programFolder, const fs::path& writableFolder) {
     pugi::xml_document document;
     pugi::xml_node files = document.append_child("files");
     pugi::xml_node templates = files.append_child("Template");
@@ -66,10 +80,8 @@ std::string BuildCatalogue(const fs::path& programFolder) {
         AddFileName(builtIn, programFolder / "res/Template/Default" / name);
     // The user's templates: each saved style file, named by its thumbnail beside it.
     pugi::xml_node custom = templates.append_child("Custom");
-    std::vector<fs::path> saved = ListFiles(CustomTemplateFolder(programFolder), ".xml");
-    std::sort(saved.begin(), saved.end());
-    for (const fs::path& style : saved)
-        AddFileName(custom, fs::path(style).replace_extension(".jpg"));
+    for (const fs::path& thumbnail : CustomTemplateThumbnails(programFolder, writableFolder))
+        AddFileName(custom, thumbnail);
     pugi::xml_node buttons = files.append_child("ControlBtn");
     for (const fs::path& file : ListFiles(programFolder / "res/ControlBar/Button", ".png"))
         AddFileName(buttons, file);
@@ -80,7 +92,7 @@ std::string BuildCatalogue(const fs::path& programFolder) {
 }
 
 void SendCatalogue(EditorBridge& editor, const fs::path& programFolder, const fs::path& writableFolder) {
-    const std::string catalogue = BuildCatalogue(programFolder);
+    const std::string catalogue = BuildCatalogue(programFolder, writableFolder);
     editor.SendToEditor(fn::d2f_InitViewer, catalogue);
     const fs::path file = writableFolder / "Templates.xml";
     try {

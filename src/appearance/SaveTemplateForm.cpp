@@ -15,9 +15,9 @@ namespace lw {
 namespace fs = std::filesystem;
 
 TSaveTemplateForm::TSaveTemplateForm(UiChannel& ui, const TProject& project, fs::path programFolder,
-                                     std::function<void()> saved)
+                                     fs::path writableFolder, std::function<void()> saved)
     : HostForm(ui, "saveTemplate", "Save Template"), edtFileName(project.TitleText->Text), project_(project),
-      programFolder_(std::move(programFolder)), saved_(std::move(saved)) {
+      programFolder_(std::move(programFolder)), writableFolder_(std::move(writableFolder)), saved_(std::move(saved)) {
     On("btnOK", "click", [this](const nlohmann::json& value) {
         if (value.is_object() && value.contains("edtFileName") && value["edtFileName"].is_string())
             edtFileName = value["edtFileName"].get<std::string>();
@@ -45,7 +45,7 @@ void TSaveTemplateForm::btnOKClick() {
         ShowMessageBox(Ui(), kInvalidFileNameMessage);
         return;
     }
-    const fs::path styleFile = TemplateStyleFile(programFolder_, edtFileName);
+    const fs::path styleFile = TemplateStyleFile(writableFolder_, edtFileName);
     std::error_code error;
     if (fs::exists(styleFile, error) &&
         ShowMessageBox(Ui(), kFileExistsQuestion, kMainCaption, MsgButtons::YesNo, MsgIcon::Information) !=
@@ -65,8 +65,8 @@ void TSaveTemplateForm::btnOKClick() {
 }
 
 bool ShowSaveTemplateDialog(UiChannel& ui, const TProject& project, const fs::path& programFolder,
-                            std::function<void()> saved) {
-    TSaveTemplateForm form(ui, project, programFolder, std::move(saved));
+                            const fs::path& writableFolder, std::function<void()> saved) {
+    TSaveTemplateForm form(ui, project, programFolder, writableFolder, std::move(saved));
     return form.ShowModal() == ModalResult::OK;
 }
 

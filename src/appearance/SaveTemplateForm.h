@@ -1,7 +1,8 @@
 // The Save Template dialog ("Save As Template..."): one edit box "FileName:" starting with the
 // book's title, OK and Cancel. OK checks the name (empty, forbidden characters), asks before
-// replacing a template, and saves the current look as the user's template; the dialog stays open
-// after a message. The current project is never changed.
+// replacing a template, and saves the current look as the user's template (in the writable
+// folder: never into an installed program folder); the dialog stays open after a message. The
+// current project is never changed.
 #pragma once
 
 #include "ui/HostForm.h"
@@ -18,9 +19,10 @@ inline constexpr const char* kEmptyTemplateNameMessage = "Please input a file na
 
 class TSaveTemplateForm : public HostForm {
 public:
-    // `saved` runs after a template was written (the catalogue changed).
+    // Templates go to `writableFolder` (see TemplateStyleFile); their paths are made relative to
+    // `programFolder`. `saved` runs after a template was written (the catalogue changed).
     TSaveTemplateForm(UiChannel& ui, const TProject& project, std::filesystem::path programFolder,
-                      std::function<void()> saved = {});
+                      std::filesystem::path writableFolder, std::function<void()> saved = {});
 
     // The edit box's text.
     std::string edtFileName;
@@ -35,11 +37,12 @@ protected:
 private:
     const TProject& project_;
     std::filesystem::path programFolder_;
+    std::filesystem::path writableFolder_;
     std::function<void()> saved_;
 };
 
 // Opens the dialog on `project`; true when a template was saved.
 bool ShowSaveTemplateDialog(UiChannel& ui, const TProject& project, const std::filesystem::path& programFolder,
-                            std::function<void()> saved = {});
+                            const std::filesystem::path& writableFolder, std::function<void()> saved = {});
 
 } // namespace lw

@@ -1,6 +1,7 @@
 // Writing a user template from the current project.
 #include "appearance/TemplateSaver.h"
 
+#include "appearance/Catalogue.h"
 #include "appearance/StylePaths.h"
 #include "model/Project.h"
 
@@ -12,8 +13,8 @@ namespace lw {
 
 namespace fs = std::filesystem;
 
-fs::path TemplateStyleFile(const fs::path& programFolder, const std::string& name) {
-    return programFolder / "res/Template/Custom" / (name + ".xml");
+fs::path TemplateStyleFile(const fs::path& writableFolder, const std::string& name) {
+    return CustomTemplateFolder(writableFolder) / (name + ".xml");
 }
 
 void SaveProjectAsTemplate(const TProject& project, const fs::path& styleFile, const fs::path& programFolder) {

@@ -1,5 +1,6 @@
 // Where the program finds its files: the program folder (the running executable's folder), the
-// writable folder for Log/, Temp/, path.cfg and Templates.xml, and the user's own folders.
+// writable folder for Log/, Temp/, path.cfg, Templates.xml and the user's templates, and the
+// user's own folders.
 #pragma once
 
 #include <filesystem>
@@ -12,9 +13,10 @@ namespace lw {
 // Installation resources (res/, skin/, flmres.dat, URL.cfg) are read from here.
 const std::filesystem::path& ProgramFolder();
 
-// The folder the program writes into: Log/, Temp/, path.cfg, Templates.xml, and the user's own
-// templates and update downloads when those land. The program folder when it is writable and not
-// an installed one, else UserDataFolder() (created on demand). Decided once per process.
+// The folder the program writes into: Log/, Temp/, path.cfg, Templates.xml, the update check's
+// downloads (update.ini, "what is new.xml") and the user's own templates (res/Template/Custom).
+// The program folder when it is writable and not an installed one, else UserDataFolder() (created
+// on demand). Decided once per process.
 const std::filesystem::path& WritableFolder();
 
 // True when WritableFolder() is not the program folder (the log says so at start-up).

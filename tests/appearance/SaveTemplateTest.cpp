@@ -1,6 +1,7 @@
 // Save As Template with a scripted page: the dialog, its messages (empty name, forbidden
 // characters, replacing), the style file and thumbnail it writes, paths made relative, pages cut to
-// two, the current project untouched, and the saved template giving another book the same look.
+// two, the current project untouched, the saved template giving another book the same look, and an
+// installed program folder left alone (the template goes to the user's data folder).
 #include "AppearanceTestKit.h"
 
 #include "loop/MessageLoop.h"
@@ -9,11 +10,13 @@
 #include "appearance/StyleLoader.h"
 #include "appearance/TemplateSaver.h"
 #include "log/CvnLog.h"
+#include "platform/Paths.h"
 #include "server/Channel.h"
 #include "ui/FileNameRules.h"
 #include "ui/MessageBox.h"
 #include "ui/UiChannel.h"
 
+#include <set>
 #include <vector>
 
 namespace lw::test {
@@ -58,10 +61,13 @@ protected:
     }
 
     bool Show(const TProject& project) {
-        return ShowSaveTemplateDialog(ui, project, program, [this] { ++saves; });
+        return ShowSaveTemplateDialog(ui, project, program, writable, [this] { ++saves; });
     }
 
-    fs::path Custom(const std::string& name) const { return program / "res/Template/Custom" / name; }
+    fs::path Custom(const std::string& name) const { return writable / "res/Template/Custom" / name; }
+
+    // A portable program folder is its own writable folder.
+    fs::path writable = program;
 
     inline static json opened;
     std::vector<std::string> messages;
@@ -186,6 +192,65 @@ TEST_F(SaveTemplate, AThumbnailThatCannotBeCopiedIsReported) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Custom.jpg"), std::string::npos) << messages[0];
     EXPECT_EQ(saves, 0);
+}
+
+// Every file and folder under `root`, with its size.
+std::set<std::pair<std::string, std::uintmax_t>> Snapshot(const fs::path& root) {
+    std::set<std::pair<std::string, std::uintmax_t>> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        entries.emplace(entry.path().string(), entry.is_regular_file() ? entry.file_size() : 0);
+    return entries;
+}
+
+// Takes the write permission from folders for the length of a test (it does not stop the
+// superuser: the installed marker does that).
+class ReadOnlyFolders {
+public:
+    explicit ReadOnlyFolders(std::vector<fs::path> folders) : folders_(std::move(folders)) {
+        for (const fs::path& folder : folders_)
+            fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+    }
+    ~ReadOnlyFolders() {
+        for (const fs::path& folder : folders_)
+            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    }
+
+private:
+    std::vector<fs::path> folders_;
+};
+
+TEST_F(SaveTemplate, AnInstalledProgramFolderIsLeftAloneAndTheTemplateGoesToTheUserDataFolder) {
+    Install(kInstalledMarker, "installed\n");
+    Install("res/PageBg/leather.jpg");
+    writable = ChooseWritableFolder(program, folder / "data/leafwright");
+    ASSERT_EQ(writable, folder / "data/leafwright");
+    auto book = Book(3, "Trip");
+    book->Cover->Background->UseFile = true;
+    book->Cover->Background->SrcFileName = program.string() + "/res/PageBg/leather.jpg";
+    book->Background->SrcFileName = "/media/usb/sky.jpg";
+    const auto before = Snapshot(program);
+    {
+        const ReadOnlyFolders readOnly({program, program / "res", program / "res/PageBg"});
+        Script({"Trip"});
+        EXPECT_TRUE(Show(*book));
+    }
+    EXPECT_TRUE(page->unexpected.empty());
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(Snapshot(program), before);
+    EXPECT_EQ(Custom("Trip.xml"), writable / "res/Template/Custom/Trip.xml");
+    EXPECT_EQ(ReadWholeFile(Custom("Trip.jpg")), "standard thumbnail");
+    TProject saved;
+    saved.LoadFromFile(Custom("Trip.xml"));
+    EXPECT_EQ(saved.Cover->Background->SrcFileName, "res/PageBg/leather.jpg");
+    EXPECT_EQ(saved.Background->SrcFileName, "/media/usb/sky.jpg");
+
+    // Applied from the user's folder, its installation paths are read against the program folder.
+    auto other = Book(2, "Another book");
+    ApplyStyleFile(*other, Custom("Trip.xml").string(), program, [](const std::string&) {});
+    EXPECT_EQ(other->StyleFile, Custom("Trip.xml").string());
+    EXPECT_EQ(other->Cover->Background->SrcFileName, program.string() + "/res/PageBg/leather.jpg");
+    EXPECT_EQ(other->Background->SrcFileName, "/media/usb/sky.jpg");
 }
 
 } // namespace
