@@ -185,7 +185,8 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
   if (thumbsFace < 0) hidden.push('thumbnails');
   if (!project.downloadUrl) hidden.push('download');
   const hasMovies = layout.faces.some((face) => isMovie(face.photo?.resource));
-  if (playing && !playing.music && !playing.useFlipSound && !hasMovies) hidden.push('music');
+  const hasPageMusic = Boolean(playing?.pageMusic.some(Boolean));
+  if (playing && !playing.music && !hasPageMusic && !playing.useFlipSound && !hasMovies) hidden.push('music');
   bar = new ControlBar({
     set: await buttonSet,
     hints: controlBar.hints,
@@ -240,6 +241,7 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
     current: () => book.queuedOrCurrent(),
     last: () => layout.viewCount - 1,
     musicUrl: (resource) => resources.url(resource),
+    pageMusicOf: (view) => pageMusicOf(layout, playing.pageMusic, view),
     onState: (action, on) => bar.setActive(action, on),
     onMuted: (muted) => movies.setMuted(muted),
   });
@@ -261,6 +263,17 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
 
 // The project's control-button set; a book without one, or whose set cannot be read, shows the
 // built-in set (the reason goes to the console).
+// The own music of the pages a view shows: the left page's first, then the right one's.
+function pageMusicOf(layout, pageMusic, view) {
+  const { left, right } = layout.facesOfView(view);
+  for (const index of [left, right]) {
+    const face = index === null ? null : layout.faces[index];
+    const track = face?.kind === 'page' ? pageMusic[face.number - 1] : null;
+    if (track) return track;
+  }
+  return null;
+}
+
 async function loadButtonSet(resource, resources) {
   if (!resource) return BUILT_IN_SET;
   try {
