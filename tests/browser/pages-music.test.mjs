@@ -49,7 +49,7 @@ test('a page\'s music chosen in the Pages tab reaches the host, is undone and sa
   const dialog = page.locator('.host-form[data-kind="openDialog"]');
   await dialog.waitFor({ timeout: 30_000 });
   assert.match(await dialog.locator('[data-control="filter"] option').first().textContent(), /\*\.mp3/);
-  await dialog.locator('[data-control="fileName"]').fill(`"${tune}"`);
+  await dialog.locator('[data-control="fileName"]').fill(tune);
   await dialog.locator('[data-control="btnOK"]').click();
   await row.locator('.page-music-file', { hasText: 'Sea Shanty.mp3' }).waitFor({ timeout: 30_000 });
   assert.equal(await useMusic.isChecked(), true);
