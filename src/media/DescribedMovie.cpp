@@ -10,6 +10,8 @@
 #include "platform/ByteOrder.h"
 #include "platform/ReplacingFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 
 namespace lw {
@@ -128,6 +130,23 @@ std::string ReadMovieDescription(const std::filesystem::path& file) {
     } catch (const TReadError& error) {
         throw TReadError("\"" + file.string() + "\": " + error.what());
     }
+}
+
+bool CarriesDescription(const std::filesystem::path& file, std::string_view format) {
+    // A file larger than any described movie is one of the user's own, whatever it holds.
+    if (std::filesystem::file_size(file) > kMaxDescribedMovieBytes)
+        return false;
+    std::string text;
+    try {
+        text = ReadMovieDescription(file);
+    } catch (const TReadError&) {
+        return false; // no description, or not one we can read: the movie plays as it is
+    }
+    const nlohmann::json description = nlohmann::json::parse(text, nullptr, false);
+    if (!description.is_object())
+        return false;
+    const auto found = description.find("format");
+    return found != description.end() && found->is_string() && found->get_ref<const std::string&>() == format;
 }
 
 } // namespace lw

@@ -1,6 +1,7 @@
 // SWF tag records: short and long tag headers and the bodies of the tags the movie writer uses.
 #include "media/SWFTags.h"
 
+#include "media/BitsEngine.h"
 #include "media/ByteStream.h"
 #include "platform/ByteOrder.h"
 
@@ -116,6 +117,69 @@ void TSWFDefineBinaryData::WriteTo(std::vector<std::uint8_t>& out) const {
     PutLE16(out, CharacterID);
     PutLE32(out, 0);
     out.insert(out.end(), Data.begin(), Data.end());
+}
+
+namespace {
+
+// A straight edge record of one direction: `vertical` moves down by `delta`, else across.
+void WriteStraightEdge(TBitsEngine& bits, std::int32_t delta, bool vertical) {
+    const std::uint32_t n = std::max<std::uint32_t>(TBitsEngine::SignedBitCount(delta, 1), 2);
+    if (n > 17)
+        throw std::length_error("a shape edge of " + std::to_string(delta) + " twips does not fit its record");
+    bits.WriteBits(1, 1); // edge record
+    bits.WriteBits(1, 1); // straight
+    bits.WriteBits(n - 2, 4);
+    bits.WriteBits(0, 1); // not a general line
+    bits.WriteBits(vertical ? 1 : 0, 1);
+    bits.WriteBits(static_cast<std::uint32_t>(delta), n);
+}
+
+} // namespace
+
+void TSWFDefineShape::WriteTo(std::vector<std::uint8_t>& out) const {
+    TMemoryStream body;
+    body.WriteByte(static_cast<std::uint8_t>(ShapeID & 0xFF));
+    body.WriteByte(static_cast<std::uint8_t>(ShapeID >> 8));
+    TBitsEngine bits(body);
+    bits.WriteRect(Bounds);
+    const std::uint8_t styles[] = {1, 0x00, Red, Green, Blue, 0}; // one solid fill, no line styles
+    body.Write(styles, sizeof styles);
+    bits.WriteBits(1, 4); // fill style index bits
+    bits.WriteBits(0, 4); // line style index bits
+    // Style change: fill style 1, move to the top left corner.
+    bits.WriteBits(0b000101, 6);
+    const std::uint32_t moveBits = std::max(TBitsEngine::SignedBitCount(Bounds.Left, 1),
+                                            TBitsEngine::SignedBitCount(Bounds.Top, 1));
+    bits.WriteBits(moveBits, 5);
+    bits.WriteBits(static_cast<std::uint32_t>(Bounds.Left), moveBits);
+    bits.WriteBits(static_cast<std::uint32_t>(Bounds.Top), moveBits);
+    bits.WriteBits(1, 1);
+    const std::int32_t width = Bounds.Right - Bounds.Left;
+    const std::int32_t height = Bounds.Bottom - Bounds.Top;
+    WriteStraightEdge(bits, width, false);
+    WriteStraightEdge(bits, height, true);
+    WriteStraightEdge(bits, -width, false);
+    WriteStraightEdge(bits, -height, true);
+    bits.WriteBits(0, 6); // end of shape
+    bits.FlushBits(true);
+    WriteTagHeader(out, TSwfTagCode::DefineShape, static_cast<std::uint32_t>(body.Size()));
+    out.insert(out.end(), body.Bytes().begin(), body.Bytes().end());
+}
+
+void TSWFDoFSCommand::WriteTo(std::vector<std::uint8_t>& out) const {
+    const std::string url = "FSCommand:" + Command;
+    const std::size_t getUrlLength = url.size() + 1 + Args.size() + 1;
+    if (getUrlLength > 0xFFFF)
+        throw std::length_error("an fscommand of " + std::to_string(getUrlLength) + " bytes does not fit its action");
+    WriteTagHeader(out, TSwfTagCode::DoAction, static_cast<std::uint32_t>(3 + getUrlLength + 2));
+    out.push_back(0x83); // GetURL
+    PutLE16(out, static_cast<std::uint16_t>(getUrlLength));
+    out.insert(out.end(), url.begin(), url.end());
+    out.push_back(0);
+    out.insert(out.end(), Args.begin(), Args.end());
+    out.push_back(0);
+    out.push_back(0x07); // Stop
+    out.push_back(0x00); // end of actions
 }
 
 void TSWFShowFrame::WriteTo(std::vector<std::uint8_t>& out) const {

@@ -2,8 +2,11 @@
 // the tag header reader that walks them back.
 #pragma once
 
+#include "media/BitsEngine.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace lw {
@@ -11,7 +14,9 @@ namespace lw {
 enum class TSwfTagCode : std::uint16_t {
     End = 0,
     ShowFrame = 1,
+    DefineShape = 2,
     SetBackgroundColor = 9,
+    DoAction = 12,
     SoundStreamHead = 18,
     SoundStreamBlock = 19,
     PlaceObject2 = 26,
@@ -95,6 +100,23 @@ struct TSWFDefineBinaryData {
     std::uint16_t CharacterID = 0;
     std::vector<std::uint8_t> Data;
     void WriteTo(std::vector<std::uint8_t>& out) const;  // always the long header
+};
+
+// A shape of one rectangle (`Bounds`, in twips) filled with one colour.
+struct TSWFDefineShape {
+    std::uint16_t ShapeID = 0;
+    TSwfRect Bounds;
+    std::uint8_t Red = 0, Green = 0, Blue = 0;
+    // Raises std::length_error when a side of the rectangle does not fit an edge record.
+    void WriteTo(std::vector<std::uint8_t>& out) const;
+};
+
+// Frame actions that send one fscommand (`Command`, `Args`) to the page playing the movie and
+// stop the movie there.
+struct TSWFDoFSCommand {
+    std::string Command;
+    std::string Args;
+    void WriteTo(std::vector<std::uint8_t>& out) const;
 };
 
 struct TSWFShowFrame {

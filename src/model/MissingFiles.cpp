@@ -183,7 +183,15 @@ int RelinkMissingFiles(TProject& project, const fs::path& folder) {
         TBookPage& page = *project.BookPages->Items(i);
         if (i < kPagesWithCheckedBackground)
             relinked += RelinkBackground(*page.Background, folder) ? 1 : 0;
-        relinked += Relink(page.Photo->SrcFileName, folder) ? 1 : 0;
+        // A document page names its document twice: as its content and as the document it came
+        // from; both follow the file, or the page could not be rendered again.
+        TPhoto& photo = *page.Photo;
+        const std::string old = photo.SrcFileName;
+        if (Relink(photo.SrcFileName, folder)) {
+            ++relinked;
+            if (photo.PDFFile == old)
+                photo.PDFFile = photo.SrcFileName;
+        }
     }
     return relinked;
 }

@@ -1,6 +1,7 @@
 // Movie pages of a published book and the playing component copied beside its HTML page.
 #include "publish/MoviePlayerFiles.h"
 
+#include "media/DescribedMovie.h"
 #include "model/Project.h"
 #include "platform/SafeFile.h"
 
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace lw {
@@ -32,6 +34,13 @@ bool IsMoviePhoto(const TPhoto* photo) {
     return photo != nullptr && IsMovieFile(StoredFile(*photo));
 }
 
+// A scene effect or button set the player plays through the component: a file that is there and
+// carries no description of its kind (a missing file is not in the package at all).
+bool IsForeignLookMovie(const std::string& file, std::string_view format) {
+    std::error_code error;
+    return !file.empty() && fs::is_regular_file(file, error) && !CarriesDescription(file, format);
+}
+
 // An earlier copy of the component (which a publish may replace), not a folder of the user's own.
 bool IsComponentCopy(const fs::path& folder) {
     if (!fs::is_regular_file(folder / "package.json") || fs::file_size(folder / "package.json") > 64 * 1024)
@@ -48,6 +57,11 @@ bool BookHasMovies(const TProject& project) {
         if (IsMoviePhoto(page->Photo.get()))
             return true;
     return false;
+}
+
+bool BookNeedsMoviePlayer(const TProject& project) {
+    return BookHasMovies(project) || IsForeignLookMovie(project.SceneEffect->SrcFileName, kSceneEffectFormat) ||
+           IsForeignLookMovie(project.ControlButton->SrcFileName, kButtonSetFormat);
 }
 
 void CopyMoviePlayer(const fs::path& programFolder, const fs::path& pageFolder) {

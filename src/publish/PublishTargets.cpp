@@ -116,7 +116,7 @@ void WriteHtmlPage(const TProject& project, const fs::path& programFolder) {
     fs::path page(project.OutputFile);
     page.replace_extension(".html");
     WriteFileSafely(page, FillPlaceholders(lines, HtmlPlaceholders(project)));
-    if (BookHasMovies(project))
+    if (BookNeedsMoviePlayer(project))
         CopyMoviePlayer(programFolder, page.parent_path());
 }
 

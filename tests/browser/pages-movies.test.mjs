@@ -1,14 +1,15 @@
 // Movie pages in the Pages tab, in a real Chromium against the real host: a SWF movie (made by the
 // program's SWF writer) and an FLV video (made by ffmpeg, converted by the host's import) added
 // through the open dialog show stills as thumbnails, play while the pointer is over them, and play
-// in the page preview.
+// in the page preview; a video whose kind the SWF playing component cannot decode (Screen Video 2)
+// says it shows no picture, on its thumbnail and in the preview.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { buildDir } from '../player/book-fixtures.mjs';
-import { addPagesThroughDialog, launchChromium, startHost, waitFor } from './host.mjs';
+import { addPagesThroughDialog, launchChromium, screensFolder, startHost, waitFor } from './host.mjs';
 
 let host;
 let browser;
@@ -22,6 +23,9 @@ before(async () => {
   execFileSync('ffmpeg', ['-nostdin', '-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=size=320x240:rate=15',
     '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=22050', '-t', '6', '-c:v', 'flv1', '-c:a', 'libmp3lame',
     '-ar', '22050', '-f', 'flv', path.join(movies, 'Clip.flv')]);
+  execFileSync('ffmpeg', ['-nostdin', '-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=size=320x240:rate=15',
+    '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=22050', '-t', '3', '-c:v', 'flashsv2', '-c:a', 'libmp3lame',
+    '-ar', '22050', '-f', 'flv', path.join(movies, 'Screen.flv')]);
   browser = await launchChromium();
 });
 
@@ -61,5 +65,17 @@ test('movie pages show stills, play under the pointer and play in the preview', 
   await page.waitForTimeout(700);
   assert.ok(!before.equals(await preview.screenshot()), 'the preview plays');
   if (process.env.LW_PAGES_SCREENSHOT) await page.screenshot({ path: process.env.LW_PAGES_SCREENSHOT, fullPage: true });
+  await page.close();
+});
+
+test('a video the playing component cannot decode says it shows no picture', async () => {
+  const page = await addPagesThroughDialog(browser, host, [path.join(movies, 'Screen.flv')]);
+  const item = page.locator('#pageList .page-item[data-type="flv"]').last();
+  await item.locator('.page-thumb.movie-no-picture .movie-note').waitFor({ timeout: 60_000 });
+  assert.equal(await item.locator('.page-thumb').getAttribute('title'),
+    'No picture: its video is in Screen Video 2, which this player cannot show.');
+  await item.locator('.page-thumb').click();
+  await page.locator('#previewMovie.movie-no-picture .movie-note').waitFor({ timeout: 60_000 });
+  await page.locator('#pageList').screenshot({ path: path.join(screensFolder(), 'pages-movie-no-picture.png') });
   await page.close();
 });

@@ -23,6 +23,8 @@ test('damaged, foreign and oversized movies are refused', async () => {
   noTag.writeUInt16LE((88 << 6) | 0x3f, 13); // the data tag becomes another kind
   const notJson = describedMovie(SNOW);
   notJson[26] = 0x7b; // a second opening brace
+  const notText = describedMovie(SNOW);
+  notText[26] = 0xff; // no UTF-8 text holds this byte
   const big = Buffer.from(movie);
   big.writeUInt32LE(MAX_MOVIE_BYTES + 1, 4);
   const cases = [
@@ -31,6 +33,7 @@ test('damaged, foreign and oversized movies are refused', async () => {
     ['too short', Buffer.from('FWS'), /too short/],
     ['no data tag', noTag, /holds no description/],
     ['not JSON', notJson, /not JSON/],
+    ['not UTF-8 text', notText, /not UTF-8 text/],
     ['declared too large', big, /too large/],
     ['compressed and cut', compressed(movie).subarray(0, 20), /compressed body is (damaged|cut short)/],
   ];

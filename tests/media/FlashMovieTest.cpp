@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -76,6 +77,24 @@ TEST(FlashMovie, TagHeadersAreShortUpTo62BytesAndWalkBack) {
         EXPECT_EQ(header.HeaderLength, c.header.size());
         EXPECT_THROW(lw::ReadTagHeader(out.data(), out.size() - 1, 0), lw::TReadError);
     }
+}
+
+// The records of test movies made elsewhere: a filled rectangle and a frame's fscommand.
+TEST(FlashMovie, ShapeAndFsCommandRecordsHaveExactBytes) {
+    Bytes shape;
+    lw::TSWFDefineShape{.ShapeID = 1, .Bounds = {0, 0, 40, 20}, .Red = 1, .Green = 2, .Blue = 3}.WriteTo(shape);
+    const Bytes expectedShape = {0x98, 0x00, 0x01, 0x00, 0x38, 0x05, 0x00, 0x0A, 0x00, 0x01, 0x00, 0x01, 0x02,
+                                 0x03, 0x00, 0x10, 0x14, 0x1D, 0x45, 0x1A, 0x2A, 0x6A, 0x58, 0xD1, 0xB0, 0x00};
+    EXPECT_EQ(shape, expectedShape);
+
+    Bytes action;
+    lw::TSWFDoFSCommand{.Command = "next", .Args = "2"}.WriteTo(action);
+    const Bytes expectedAction = {0x16, 0x03, 0x83, 0x11, 0x00, 'F', 'S', 'C', 'o', 'm', 'm', 'a', 'n', 'd', ':',
+                                  'n', 'e', 'x', 't', 0x00, '2', 0x00, 0x07, 0x00};
+    EXPECT_EQ(action, expectedAction);
+
+    Bytes tooWide;
+    EXPECT_THROW((lw::TSWFDefineShape{.Bounds = {0, 0, 200000, 20}}.WriteTo(tooWide)), std::length_error);
 }
 
 TEST(FlashMovie, ShowFrameOfZeroAddsOneFrame) {

@@ -285,6 +285,20 @@ TEST_F(MissingFilesTest, LocateRelinksWhatIsFoundByNameAndLeavesTheRest) {
     EXPECT_EQ(project.BookPages->Count(), 5);
 }
 
+TEST_F(MissingFilesTest, LocateMovesADocumentPageWithItsDocument) {
+    TProject project;
+    FillPresent(project);
+    TPhoto& page = *project.BookPages->Items(0)->Photo;
+    page.SrcFileName = page.PDFFile = Gone("report.pdf");
+    page.PDFPageFile = "3";
+    const fs::path moved = folder / "moved";
+    test::WriteText(moved / "report.pdf", "%PDF");
+    EXPECT_EQ(RelinkMissingFiles(project, moved), 1);
+    EXPECT_EQ(page.SrcFileName, (moved / "report.pdf").string());
+    EXPECT_EQ(page.PDFFile, page.SrcFileName);
+    EXPECT_EQ(page.PDFPageFile, "3");
+}
+
 TEST_F(MissingFilesTest, LocateLeavesPresentFilesAndUnnamedReferencesAlone) {
     TProject project;
     FillPresent(project);

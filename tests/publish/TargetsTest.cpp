@@ -3,6 +3,7 @@
 // its outcomes.
 #include "publish/PublishBench.h"
 
+#include "media/DescribedMovie.h"
 #include "publish/MailTarget.h"
 #include "publish/MoviePlayerFiles.h"
 #include "publish/PublishTargets.h"
@@ -102,6 +103,45 @@ TEST(MovieBooks, AMovieIsWhatThePackageStoresForAPhoto) {
         EXPECT_EQ(BookHasMovies(project), c.movie) << c.what;
     }
     EXPECT_FALSE(BookHasMovies(TProject()));
+}
+
+// A scene effect or button set from elsewhere (no description of its kind) plays through the
+// component, so the book needs it as a movie page would; the installation's own do not.
+TEST_F(Targets, LookMoviesFromElsewhereNeedThePlayingComponent) {
+    const fs::path effect = folder / "Snow.swf";
+    const fs::path buttons = folder / "Buttons.swf";
+    const fs::path foreign = folder / "Own.swf";
+    const fs::path big = folder / "Big.swf";
+    SaveDescribedMovie(effect, R"({"format": "leafwright-effect", "version": 1})");
+    SaveDescribedMovie(buttons, R"({"format": "leafwright-buttons", "version": 1})");
+    TFlashMovie own(TSwfRect{0, 0, 6000, 800}, 12.0);
+    own.ShowFrame();
+    own.SaveToFile(foreign);
+    // A described movie larger than any of ours counts as the user's own.
+    WriteBytes(big, std::string(ReadBytes(effect)) + std::string(kMaxDescribedMovieBytes, '\0'));
+    struct Case {
+        const char* what;
+        fs::path effect, buttons;
+        bool needs;
+    };
+    const std::vector<Case> cases{
+        {"none", "", "", false},
+        {"our effect and set", effect, buttons, false},
+        {"an effect from elsewhere", foreign, buttons, true},
+        {"a button set from elsewhere", effect, foreign, true},
+        {"a set's description used as an effect", buttons, "", true},
+        {"an effect's description used as a set", "", effect, true},
+        {"an oversized effect", big, "", true},
+        {"a missing file (not in the package)", folder / "gone.swf", folder / "gone.swf", false},
+        {"a file that is no movie", folder / "empty", "", true},
+    };
+    for (const Case& c : cases) {
+        TProject project;
+        project.SceneEffect->SrcFileName = c.effect.string();
+        project.ControlButton->SrcFileName = c.buttons.string();
+        EXPECT_EQ(BookNeedsMoviePlayer(project), c.needs) << c.what;
+        EXPECT_FALSE(BookHasMovies(project)) << c.what;
+    }
 }
 
 TEST_F(Targets, HtmlPageOfABookWithMoviesGetsThePlayingComponent) {

@@ -61,6 +61,15 @@ export const BUILT_IN_SET = {
   ].map((button) => withHints(button, {})),
 };
 
+// The book's own buttons kept beside a button set made elsewhere (which plays as a movie in the
+// bar's place): the turns, the page number, full screen and sound stay in reach.
+export const BESIDE_MOVIE_SET = {
+  ...BUILT_IN_SET,
+  size: 28,
+  icon: 18,
+  buttons: BUILT_IN_SET.buttons.filter((button) => ['previous', 'pageNumber', 'next', 'fullScreen', 'music'].includes(button.action)),
+};
+
 // The set a described movie's JSON gives; throws an Error naming what is wrong.
 export function readButtonSet(description) {
   const fail = (why) => new Error(`The control-button set cannot be used: ${why}.`);

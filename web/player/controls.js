@@ -128,6 +128,20 @@ export class ControlBar {
     button.replaceChildren(svg);
   }
 
+  // A button set made elsewhere plays as a movie in `box`, in the bar's place; the row of the
+  // book's own buttons stays at its side.
+  holdMovie(box) {
+    box.className = 'lw-bar-movie';
+    this.element.classList.add('lw-bar-with-movie');
+    this.row.before(box);
+  }
+
+  // The movie's place is given back: the row stands alone again.
+  dropMovie(box) {
+    box.remove();
+    this.element.classList.remove('lw-bar-with-movie');
+  }
+
   // A two-state button (zoom, full screen, music, auto play) shows its other icon and hint.
   setActive(action, on) {
     this.active[action] = on;

@@ -10,7 +10,7 @@ import { drawPageText, drawTexts } from './texts.js';
 
 export class FaceView {
   // `book`: { pages (the page faces), pageText (style), goToPage(number), title }.
-  // `addMovie(still, showProblem)` hands a movie page to the book's movie shelf.
+  // `addMovie(still, showProblem, showNote)` hands a movie page to the book's movie shelf.
   constructor(face, resources, book, addMovie = null) {
     this.face = face;
     this.resources = resources;
@@ -90,6 +90,9 @@ export class FaceView {
         this.addMovie(still, (reason) => {
           still.remove();
           this.showProblem(`${photo.caption || this.face.label} cannot be played: ${reason}.`);
+        }, (reason) => {
+          still.remove();
+          this.showProblem(`${photo.caption || this.face.label} shows no picture: ${reason}.`);
         });
       } else if (photo && photo.resource) {
         this.showProblem(`${photo.caption || this.face.label}: this kind of page is not shown yet.`);

@@ -1,7 +1,10 @@
 // Movie pages (a SWF page, or a video converted to SWF) play through the SWF playing component
 // (Ruffle), whose files lie in a folder beside the page and are loaded only when the first movie
 // page comes near. A movie plays while its page is in view, is paused when the page is turned
-// away and let go when it is far; during a turn its page shows a still of its current frame.
+// away and let go when it is far; during a turn its page shows a still of its current frame. A
+// movie whose video the component cannot decode plays unseen for its sound, a note on its page.
+
+import { readMovieMedia, undecodedVideo } from './movieVideo.js';
 
 // Larger movies are not handed to the playing component (they would hold the tab's memory).
 export const MOVIE_LIMIT = 256 * 1024 * 1024;
@@ -163,7 +166,7 @@ export class MovieShelf {
     this.w = pageWidth;
     this.h = pageHeight;
     this.bytes = bytes;
-    this.pages = new Map(); // face index -> { resource, still, showProblem, failed }
+    this.pages = new Map(); // face index -> { resource, still, showProblem, showNote, failed, noPicture }
     this.movies = new Map(); // face index -> Movie, for movie pages near the reader
     this.muted = false; // the book's sound button: movies are heard only while it is on
   }
@@ -175,12 +178,13 @@ export class MovieShelf {
   }
 
   // A face view shows a movie page: `still` is its canvas for stills, `showProblem(reason)` puts
-  // a note on the page instead of the movie.
-  addPage(index, resource, still, showProblem) {
+  // a note on the page instead of the movie, `showNote(reason)` one under a movie that plays unseen.
+  addPage(index, resource, still, showProblem, showNote = () => {}) {
     const known = this.pages.get(index);
-    const page = { resource, still, showProblem, failed: known ? known.failed : null };
+    const page = { resource, still, showProblem, showNote, failed: known ? known.failed : null, noPicture: known ? known.noPicture : null };
     this.pages.set(index, page);
     if (page.failed) showProblem(page.failed);
+    else if (page.noPicture) showNote(page.noPicture);
     const movie = this.movies.get(index);
     if (movie) movie.page = page;
   }
@@ -296,7 +300,10 @@ class Movie {
     const [source, bytes] = await Promise.all([loadMovieComponent(this.shelf.base), this.shelf.bytes(this.page.resource)]);
     const problem = await movieProblem(bytes, size);
     if (problem) throw new Error(problem);
+    const media = await readMovieMedia(bytes);
     if (this.closed) return;
+    const unseen = undecodedVideo(media);
+    if (unseen) this.playUnseen(`${unseen}; ${media.sound ? 'its sound plays' : 'it has no sound'}`);
     const { player, shown } = addMoviePlayer(source, this.box, 'lw-movie-player');
     this.player = player;
     player.addEventListener('loadedmetadata', () => this.fit());
@@ -323,7 +330,18 @@ class Movie {
     if (this.player) fitPlayer(this.player, this.shelf.w, this.shelf.h);
   }
 
+  // The component cannot decode the movie's video: it plays (for its sound) unseen, and the page
+  // shows why there is no picture.
+  playUnseen(reason) {
+    this.box.classList.add('lw-movie-blind');
+    this.box.dataset.noPicture = reason;
+    if (this.page.noPicture) return;
+    this.page.noPicture = reason;
+    this.page.showNote(reason);
+  }
+
   takeStill() {
+    if (this.page.noPicture) return; // its frames hold no picture to keep
     if (copyFrame(this.player, this.page.still)) this.page.still.hidden = false;
   }
 
@@ -350,7 +368,7 @@ class Movie {
 }
 
 // Calls `onPanic` when the component shows its failure panel instead of the movie.
-function watchForPanic(player, onPanic) {
+export function watchForPanic(player, onPanic) {
   const root = player.shadowRoot;
   if (!root) return;
   const observer = new MutationObserver(() => {

@@ -32,7 +32,12 @@ export async function readMovieDescription(bytes, name) {
     if (at + length > body.length) throw fail(`tag ${code} runs past the end`);
     if (code === DEFINE_BINARY_DATA) {
       if (length < 6) throw fail('its data tag is too short');
-      const text = new TextDecoder('utf-8', { fatal: true }).decode(body.subarray(at + 6, at + length));
+      let text;
+      try {
+        text = new TextDecoder('utf-8', { fatal: true }).decode(body.subarray(at + 6, at + length));
+      } catch {
+        throw fail('its description is not UTF-8 text');
+      }
       try {
         return JSON.parse(text);
       } catch (error) {

@@ -2,18 +2,19 @@
 // preview `openBook`) or from a live project text and a way to fetch its files (the editor's
 // Design preview runs `showProject`). Builds the stage, the book, the navigation and the scene
 // effect, and loads each page's files when the page is about to be shown (the current view and
-// its neighbours).
+// its neighbours). A scene effect or button set made elsewhere plays through the SWF playing
+// component (foreignLook.js).
 
 import { BookLayout } from './book.js';
 import { toggleHelp, showNotice } from './barPanels.js';
-import { BUILT_IN_SET, readButtonSet } from './buttonSet.js';
+import { BESIDE_MOVIE_SET, BUILT_IN_SET, readButtonSet } from './buttonSet.js';
 import { ControlBar } from './controls.js';
 import { SceneEffect, readEffect } from './effect.js';
 import { FaceView } from './faces.js';
 import { Flipbook } from './flipbook.js';
+import { ForeignButtons, ForeignEffect, lookDescription } from './foreignLook.js';
 import { attachInput, attachKeys } from './input.js';
 import { drawLogo } from './logo.js';
-import { readMovieDescription } from './movieData.js';
 import { HEAD_READ, PackageReader, TRAILER_LENGTH } from './package.js';
 import { MovieShelf, isMovie } from './movie.js';
 import { Playback, readPlayback } from './playback.js';
@@ -80,7 +81,7 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
   const faceView = (index) => {
     if (!views.has(index)) {
       const { photo } = layout.faces[index];
-      const addMovie = (still, showProblem) => movies.addPage(index, photo.resource, still, showProblem);
+      const addMovie = (still, showProblem, showNote) => movies.addPage(index, photo.resource, still, showProblem, showNote);
       views.set(index, new FaceView(layout.faces[index], resources, bookInfo, addMovie));
     }
     const view = views.get(index);
@@ -185,10 +186,11 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
   if (thumbsFace < 0) hidden.push('thumbnails');
   if (!project.downloadUrl) hidden.push('download');
   const hasMovies = layout.faces.some((face) => isMovie(face.photo?.resource));
+  const buttons = await buttonSet;
   const hasPageMusic = Boolean(playing?.pageMusic.some(Boolean));
-  if (playing && !playing.music && !hasPageMusic && !playing.useFlipSound && !hasMovies) hidden.push('music');
+  if (playing && !playing.music && !hasPageMusic && !playing.useFlipSound && !hasMovies && !buttons.movie) hidden.push('music');
   bar = new ControlBar({
-    set: await buttonSet,
+    set: buttons.set,
     hints: controlBar.hints,
     showHint: controlBar.showHint,
     hidden,
@@ -200,12 +202,26 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
     },
   });
   root.dataset.lwButtonSet = bar.set.name;
+  // Movies made elsewhere that dress the book (its button set, its scene effect), each heard only
+  // while the book's sound is on.
+  const looks = { bar: null, muted: false };
   stage.title.before(bar.topElement);
   book.element.append(movieLayer);
   book.element.style.setProperty('--lw-slope', String(project.pageSlope));
   stage.placeBook(book.element, bar.element);
   bar.fit(project.stage.width);
   bar.paint(controlBar, (resource) => resources.url(resource));
+  if (buttons.movie) {
+    root.dataset.lwBarMovie = controlBar.set.name;
+    looks.bar = new ForeignButtons({
+      bar, bytes: buttons.movie, name: controlBar.set.name, base: movieBase,
+    });
+    looks.bar.started.catch((error) => {
+      looks.bar?.close();
+      looks.bar = null;
+      console.warn(`The control-button set's movie is not shown: ${error.message}`);
+    });
+  }
   if (stage.title.hidden) bar.topElement.hidden = true;
   zoom = new Zoom({
     area: stage.bookArea, layer: stage.zoomLayer, mode: project.zoomMove, onChange: (scale) => bar.setActive('zoom', scale > 1.001),
@@ -221,7 +237,9 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
     navigate,
   }) : { detach() {} };
   const effect = { view: null, closed: false };
-  if (project.sceneEffect && project.sceneEffect.resource) startEffect(root, project.sceneEffect.resource, resources, effect);
+  if (project.sceneEffect && project.sceneEffect.resource) {
+    startEffect({ root, resource: project.sceneEffect.resource, resources, effect, movieBase, looks });
+  }
 
   if (project.logo) drawLogo(stage.element, project.logo, project.stage, resources);
   if (stageResource) {
@@ -243,13 +261,19 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
     musicUrl: (resource) => resources.url(resource),
     pageMusicOf: (view) => pageMusicOf(layout, playing.pageMusic, view),
     onState: (action, on) => bar.setActive(action, on),
-    onMuted: (muted) => movies.setMuted(muted),
+    onMuted: (muted) => {
+      movies.setMuted(muted);
+      looks.muted = muted;
+      looks.bar?.setMuted(muted);
+      effect.view?.setMuted?.(muted);
+    },
   });
   return {
     close() {
       playback?.close();
       effect.closed = true;
       effect.view?.close();
+      looks.bar?.close();
       keys.detach();
       stage.detach();
       zoom.detach();
@@ -261,8 +285,6 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
   };
 }
 
-// The project's control-button set; a book without one, or whose set cannot be read, shows the
-// built-in set (the reason goes to the console).
 // The own music of the pages a view shows: the left page's first, then the right one's.
 function pageMusicOf(layout, pageMusic, view) {
   const { left, right } = layout.facesOfView(view);
@@ -274,13 +296,19 @@ function pageMusicOf(layout, pageMusic, view) {
   return null;
 }
 
+// The project's control-button set: { set, movie }. A set made elsewhere gives its movie's bytes
+// and the small row of the book's own buttons beside it; a book without a set, or whose set
+// cannot be read, shows the built-in set (the reason goes to the console).
 async function loadButtonSet(resource, resources) {
-  if (!resource) return BUILT_IN_SET;
+  if (!resource) return { set: BUILT_IN_SET };
   try {
-    return readButtonSet(await readMovieDescription(await resources.bytes(resource), resource.name));
+    const bytes = await resources.bytes(resource);
+    const description = await lookDescription(bytes, resource.name, 'leafwright-buttons');
+    if (!description) return { set: BESIDE_MOVIE_SET, movie: bytes };
+    return { set: readButtonSet(description) };
   } catch (error) {
     console.warn(`The built-in buttons are shown: ${error.message}`);
-    return BUILT_IN_SET;
+    return { set: BUILT_IN_SET };
   }
 }
 
@@ -299,15 +327,24 @@ async function shareLink(root) {
   }
 }
 
-// Reads the effect's description and starts it; an effect that cannot be read leaves the book
-// as it is (the reason goes to the console).
-async function startEffect(root, resource, resources, effect) {
+// Reads the effect's description and starts it, or plays an effect made elsewhere as a movie; an
+// effect that cannot be shown leaves the book as it is (the reason goes to the console).
+async function startEffect({ root, resource, resources, effect, movieBase, looks }) {
   try {
-    const description = await readMovieDescription(await resources.bytes(resource), resource.name);
+    const bytes = await resources.bytes(resource);
+    const description = await lookDescription(bytes, resource.name, 'leafwright-effect');
     if (effect.closed) return;
-    effect.view = new SceneEffect(root, readEffect(description));
-    root.dataset.lwEffect = effect.view.effect.name || resource.name;
+    if (description) {
+      effect.view = new SceneEffect(root, readEffect(description));
+      root.dataset.lwEffect = effect.view.effect.name || resource.name;
+      return;
+    }
+    effect.view = new ForeignEffect({ root, bytes, name: resource.name, base: movieBase });
+    effect.view.setMuted(looks.muted);
+    root.dataset.lwEffect = resource.name;
+    await effect.view.started;
   } catch (error) {
+    if (effect.view instanceof ForeignEffect) effect.view.close();
     console.warn(`The scene effect is not shown: ${error.message}`);
   }
 }

@@ -40,6 +40,7 @@ const CSS = `
 .lw-movie[hidden] { display: none; }
 .lw-movie.lw-movie-unseen { opacity: 0; }
 .lw-movie.lw-movie-unseen .lw-movie-player { pointer-events: none; }
+.lw-movie.lw-movie-blind .lw-movie-player { opacity: 0; }
 .lw-movie-player { position: absolute; left: 0; top: 0; width: 100%; height: 100%; display: block;
   pointer-events: auto; }
 .lw-movie::after { content: ""; position: absolute; top: 0; bottom: 0; width: 14%; pointer-events: none; }
@@ -135,6 +136,12 @@ const CSS = `
 .lw-contents-caption::after { content: ""; }
 .lw-contents-number { font-variant-numeric: tabular-nums; opacity: .8; }
 .lw-effect { position: absolute; inset: 0; width: 100%; height: 100%; pointer-events: none; z-index: 5; }
+.lw-effect-movie, .lw-effect-movie * { pointer-events: none; }
+.lw-effect-player { position: absolute; left: 0; top: 0; width: 100%; height: 100%; display: block; }
+.lw-bar-with-movie { gap: 6px; padding: 0 6px; }
+.lw-bar-movie { position: relative; flex: 1 1 auto; align-self: stretch; min-width: 0; }
+.lw-bar-with-movie .lw-bar-row { flex: none; padding: 0 4px; }
+.lw-bar-player { position: absolute; left: 0; top: 0; width: 100%; height: 100%; display: block; }
 `;
 
 export function installStyles() {

@@ -1,8 +1,10 @@
 // Movie pages (SWF pages, and videos converted to SWF) in the Pages tab: a thumbnail shows a still
 // of its movie and plays it while the pointer is over it; the page preview plays it. Movies play
-// through the program folder's copy of the SWF playing component, loaded when first needed.
+// through the program folder's copy of the SWF playing component, loaded when first needed. A
+// movie whose video the component cannot decode says so on its thumbnail and in the preview.
 
 import { addMoviePlayer, copyFrame, fitPlayer, loadMovieComponent } from '/web/player/movie.js';
+import { readMovieMedia, undecodedVideo } from '/web/player/movieVideo.js';
 
 const STILL_DELAY = 150; // after the first frame, so that it has been drawn
 
@@ -27,6 +29,29 @@ async function startMovie(holder, url) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Why the movie at `url` shows no picture here, read from its first bytes (its video definitions
+// come before its frames); null when it shows one or cannot be read.
+const HEAD_BYTES = 64 * 1024;
+async function noPicture(url) {
+  const response = await fetch(url, { headers: { Range: `bytes=0-${HEAD_BYTES - 1}` } });
+  if (!response.ok) return null;
+  const head = new Uint8Array(await response.arrayBuffer()).subarray(0, HEAD_BYTES);
+  return undecodedVideo(await readMovieMedia(head));
+}
+
+// Puts the reason a movie shows no picture on `box` (a thumbnail or the preview frame).
+function noteNoPicture(box, url) {
+  noPicture(url).then((reason) => {
+    if (!reason || !box.isConnected) return;
+    box.classList.add('movie-no-picture');
+    box.title = `No picture: ${reason}.`;
+    const note = document.createElement('span');
+    note.className = 'movie-note';
+    note.textContent = 'no picture';
+    box.append(note);
+  }, () => {});
+}
+
 export class PageMovies {
   constructor() {
     this.stills = new Map(); // movie address -> canvas holding its still
@@ -35,6 +60,7 @@ export class PageMovies {
 
   // Gives a thumbnail its movie: a still, and the movie playing while the pointer is over it.
   thumb(thumb, url) {
+    noteNoPicture(thumb, url);
     const still = document.createElement('canvas');
     still.className = 'page-movie-still';
     still.hidden = true;
@@ -96,6 +122,7 @@ export class PageMovies {
     const holder = document.createElement('div');
     holder.className = 'page-movie-holder preview-movie';
     frame.prepend(holder);
+    noteNoPicture(frame, url);
     return startMovie(holder, url).catch(() => {
       holder.remove();
       frame.classList.add('movie-failed');
