@@ -417,14 +417,11 @@ private:
             SendText(http::status::bad_request, request.version(), request.keep_alive(), "Bad media path\n");
             return;
         }
+        // A path that does not resolve to a file is refused exactly as a file outside the project
+        // is, so the answers never tell which paths exist.
         std::error_code error;
         const fs::path file = fs::canonical(fs::path(*path), error);
-        if (error || !fs::is_regular_file(file, error)) {
-            LogLine("not found: media " + *path);
-            SendText(http::status::not_found, request.version(), request.keep_alive(), "Not found\n");
-            return;
-        }
-        if (!server_.MediaAllowed(file)) {
+        if (error || !fs::is_regular_file(file, error) || !server_.MediaAllowed(file)) {
             LogLine("refused GET /media " + *path + ": not a file of the project or the temp folder");
             SendText(http::status::forbidden, request.version(), false, "Forbidden\n");
             return;

@@ -65,10 +65,6 @@ async function chooseLook(bar, set) {
   await frame.locator(`.picker-card[data-file$="/${bar}/top.png"]`).click();
   // Applied at once: the preview draws the new bar while the picker is open.
   await waitFor(async () => (await page.locator('#controlBarName').textContent()) === `Bar ${bar}`, 'the bar named in the Design tab');
-  if (bar === '05') {
-    await page.locator('section[data-section="controlBar"]').scrollIntoViewIfNeeded();
-    await page.screenshot({ path: path.join(screens, 'picker-control-bar.jpg'), quality: 85 });
-  }
   await picker.locator('[data-control="btnOK"]').click();
   await picker.waitFor({ state: 'detached' });
   await waitFor(async () => (await page.locator('#designPreviewBook').getAttribute('data-lw-button-set')) === set,

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, snapScreen, startHost, waitFor } from './host.mjs';
+import { launchChromium, startHost, waitFor } from './host.mjs';
 import { waitForBook } from '../player/browser-session.mjs';
 
 const buildDir = process.env.LW_BUILD_DIR;
@@ -56,7 +56,6 @@ test('a new folder made in the folder browser is the output; a preview after the
   await browserForm.waitFor({ timeout: 30_000 });
   await browserForm.locator('[data-control="newFolder"]').click();
   await browserForm.locator('[data-control="newFolderName"]').fill('Web Books');
-  await snapScreen(page, 'folder-browser-new-folder');
   await browserForm.locator('[data-control="newFolderMake"]').click();
   const made = path.join(start, 'Web Books');
   await waitFor(async () => (await browserForm.locator('.file-path').inputValue()) === made, 'the new folder shown');
@@ -76,7 +75,6 @@ test('a new folder made in the folder browser is the output; a preview after the
     await page.waitForFunction(() => document.querySelector('.publish-preview-stage').dataset.state === 'shown',
       null, { timeout: 120_000 });
     await waitForBook(page);
-    if (how === 'Escape') await snapScreen(page, 'preview');
     assert.match(await page.locator('.publish-preview-stage').getAttribute('data-package'), /LWR_Preview\.swf$/);
     if (how === 'Escape') await page.keyboard.press('Escape');
     else await page.locator('.publish-preview-close').click();
@@ -112,6 +110,5 @@ test('the add dialog offers movie files, and a moved photo is marked missing', a
   await again.locator('#pageList .page-item').first().locator('.page-missing').waitFor({ timeout: 30_000 });
   assert.equal(await again.locator('.page-missing').count(), 1);
   assert.equal(await again.locator('.page-missing').textContent(), 'missing');
-  await snapScreen(again, 'pages-missing');
   await again.close();
 });

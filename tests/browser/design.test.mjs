@@ -133,11 +133,6 @@ test('a template, a page colour and the title reach the published book', async (
     await page.waitForFunction((v) => document.getElementById('designPreviewBook').dataset.lwView === v &&
       !document.querySelector('#designPreviewBook .lw-sheet'), String(view));
   }
-  await page.locator('#designControls').evaluate((controls) => {
-    document.activeElement?.blur();
-    controls.scrollTop = 0;
-  });
-  await page.screenshot({ path: path.join(screens, 'design-tab.jpg'), quality: 85 });
 
   // Publish as HTML from the Publish tab.
   const { folder, written } = await publishHtml(page);

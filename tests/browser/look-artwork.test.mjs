@@ -1,7 +1,7 @@
 // The installation artwork in use (these run once the program folder holds it): a fresh program
 // folder makes, fills and publishes a new book without any missing file; and a contact sheet of
 // the built-in templates, each thumbnail beside the first spread of the sample book published
-// with its style (docs/screens/templates.png).
+// with its style (docs/screens/templates.jpg).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -118,7 +118,7 @@ test('contact sheet of the built-in templates', { skip }, async () => {
   column(rows.slice(0, half), path.join(work, 'left.png'));
   column(rows.slice(half), path.join(work, 'right.png'));
   execFileSync('convert', [path.join(work, 'left.png'), path.join(work, 'right.png'), '-background', '#f4f5f8', '-gravity', 'North',
-    '-splice', '24x0', '+append', '-bordercolor', '#f4f5f8', '-border', '16', path.join(screensFolder(), 'templates.png')]);
+    '-splice', '24x0', '+append', '-bordercolor', '#f4f5f8', '-border', '16', '-quality', '85', path.join(screensFolder(), 'templates.jpg')]);
 });
 
 test('every installed scene effect and button set carries a description the player reads', { skip }, async () => {

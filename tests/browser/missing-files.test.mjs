@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, makeProgramFolder, snapScreen, startHost, waitFor } from './host.mjs';
+import { launchChromium, makeProgramFolder, startHost, waitFor } from './host.mjs';
 
 const VIEWPORT = { width: 1000, height: 720 };
 let browser;
@@ -85,7 +85,6 @@ test('a book whose photos moved: the exact lines, Locate…, the Cancel warning,
     assert.equal(await list.evaluate((box) => box.readOnly), true);
     assert.deepEqual(await dialog.locator('.host-form-buttons button:not([hidden])').allTextContents(),
       ['Locate…', 'Delete', 'Cancel']);
-    await snapScreen(page, 'file-invalid');
 
     // Locate… in the folder where two of them are now.
     await dialog.locator('[data-control="btnLocate"]').click();
@@ -125,7 +124,6 @@ test('a book whose photos moved: the exact lines, Locate…, the Cancel warning,
     assert.deepEqual(sent.map((photo) => photo.file), [
       path.join(photos, 'red.jpg'), path.join(moved, 'orange.jpg'), path.join(photos, 'yellow.jpg'), path.join(moved, 'green.jpg'),
     ]);
-    await snapScreen(page, 'file-invalid-repaired');
     // The host saw the same and logged the repair.
     assert.match(host.logText(), /3 files of the project cannot be found/);
     assert.match(host.logText(), /Locate: 2 files found in/);

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, screensFolder, startHost, waitFor } from './host.mjs';
+import { launchChromium, startHost, waitFor } from './host.mjs';
 
 const buildDir = process.env.LW_BUILD_DIR;
 let host;
@@ -98,8 +98,6 @@ test('three page backgrounds, then Cancel: every page and both labelled pages ta
   assert.ok(offered.includes(pageBg('Paper')) && offered.every((file) => /\.(jpe?g|png|gif)$/i.test(file)));
   await pick(frame, pageBg('Paper'));
   await waitFor(async () => (await copyFiles()).pages.every((file) => file === pageBg('Paper')), 'Paper on every page');
-  await frame.locator('.picker-card img').first().evaluate((image) => image.decode());
-  await page.screenshot({ path: path.join(screensFolder(), 'picker-page-background.jpg'), quality: 85 });
   await picker.locator('[data-control="btnOK"]').click();
   await picker.waitFor({ state: 'detached' });
   for (const [key, file] of [['ThumbBg', 'Mint'], ['TableContentBg', 'Sand']]) {

@@ -3,13 +3,10 @@
 // output settings, a size that is not a whole number is refused with the dialog left open, and the
 // music dialog's OK reports the track to the editor.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium, startHost } from './host.mjs';
 
 const VIEWPORT = { width: 1000, height: 720 };
-const screens = process.env.LW_SCREENS_DIR;
 let browser;
 let host;
 let page;
@@ -30,12 +27,6 @@ after(async () => {
   await host?.stop();
 });
 
-async function snap(name) {
-  if (!screens) return;
-  fs.mkdirSync(screens, { recursive: true });
-  await page.screenshot({ path: path.join(screens, `${name}.png`) });
-}
-
 // The Design tab's buttons (the tab itself opens only on a book with pages).
 const press = (id) => page.evaluate((button) => document.getElementById(button).click(), id);
 const dialog = (kind) => page.locator(`.host-form[data-kind="${kind}"]`);
@@ -54,7 +45,6 @@ test('advanced settings: Apply starts disabled, a change enables it, Apply tells
   await form.locator('[data-control="cbxUseFlipSound"]').uncheck();
   assert.equal(await form.locator('.settings-panel').evaluate((panel) => panel.disabled), true,
     'the inner panel follows "Use Flip Sound"');
-  await snap('settings-advanced');
   await apply.click();
   await page.waitForFunction(() => /PageSlope="4"/.test(document.querySelector('#bookSettings').dataset.settings ?? ''));
   assert.match(await page.locator('#bookSettings').getAttribute('data-settings'), /UseFlipSound="False"/);
@@ -76,7 +66,6 @@ test('output settings: a height that is not a whole number is refused and the di
   assert.equal(await form.locator('input[name="seWidth"]').getAttribute('title'), 'Output Swf Width');
   await form.locator('select[name="cbPhotoQuality"]').selectOption('600 pixels');
   await form.locator('[data-control="rbAutoPlay"]').check();
-  await snap('settings-output');
   await form.locator('input[name="seHeight"]').evaluate((input) => { input.type = 'text'; input.value = '6o0'; });
   await form.locator('[data-control="ok"]').click();
   const box = page.locator('.host-form[data-kind="messageBox"]');
@@ -105,7 +94,6 @@ test('music: unchecking empties the track, OK reports it to the editor', async (
   assert.equal(await form.locator('.chrome-caption').textContent(), 'Add Music');
   assert.equal(await form.locator('[data-control="BtnPlay"]').isDisabled(), true);
   assert.equal(await form.locator('[data-control="btnStop"]').isDisabled(), true);
-  await snap('settings-music');
   await form.locator('[data-control="cbxUseMusic"]').uncheck();
   await page.waitForFunction(() => document.querySelector('input[name="btnFileName"]')?.disabled === true);
   await form.locator('[data-control="ok"]').click();

@@ -1,7 +1,7 @@
 // The main window in a real Chromium against the real host: the start-up handshake with the
 // splash, New, Save As through the page's save dialog, Open through the open dialog, the close
-// question, a second start handing over a project (and a path that does not exist), and the
-// screenshots of the main window, a message box, the open dialog and the About window.
+// question, a second start handing over a project (and a path that does not exist). The screenshots
+// of these windows are made by screens.test.mjs.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,7 +12,6 @@ import {
 } from './host.mjs';
 
 const VIEWPORT = { width: 1000, height: 720 };
-const screens = process.env.LW_SCREENS_DIR; // set to refresh docs/screens
 let browser;
 
 before(async () => {
@@ -24,12 +23,6 @@ after(async () => {
 });
 
 const openEditor = (host) => openPage(browser, host, VIEWPORT);
-
-async function snap(page, name) {
-  if (!screens) return;
-  fs.mkdirSync(screens, { recursive: true });
-  await page.screenshot({ path: path.join(screens, `${name}.png`) });
-}
 
 const text = (page, selector) => page.locator(selector).textContent();
 
@@ -58,13 +51,11 @@ test('start-up shows the splash, then the main window; New, Save As, Open and th
     await page.click('#btnFile');
     assert.deepEqual(await page.locator('#pmFile .menu-item').allTextContents(),
       ['New', 'Open', 'Save', 'Save As...', 'Save As Template...', 'Exit']);
-    await snap(page, 'main-window-file-menu');
     await page.click('#lbProjectInfo');
     await page.click('#btnHelp');
     assert.deepEqual(await page.locator('#pmHelp .menu-item').allTextContents(),
       ['Online Help', 'More Features', 'Check For Update', 'About']);
     await page.click('#lbProjectInfo');
-    await snap(page, 'main-window');
 
     // The tab gate: the design tab needs pages first.
     await page.click('.main-tab[data-tab="1"]');
@@ -76,7 +67,6 @@ test('start-up shows the splash, then the main window; New, Save As, Open and th
     await fileMenu(page, 'New');
     const box = page.locator('.host-form[data-kind="messageBox"]');
     await box.waitFor({ timeout: 30_000 });
-    await snap(page, 'message-box');
     await answerBox(page, 'The project has modified. Do you want to save the changes?', 'no');
     await page.waitForFunction(() => Number(document.getElementById('mainWindow').dataset.projectLoads) >= 2);
 
@@ -105,7 +95,6 @@ test('start-up shows the splash, then the main window; New, Save As, Open and th
     const row = open.locator('.file-row[data-name="My Book.lwr"]');
     await row.waitFor({ timeout: 30_000 });
     await row.click();
-    await snap(page, 'open-dialog');
     await row.dblclick();
     await open.waitFor({ state: 'detached', timeout: 30_000 });
     await page.waitForFunction((p) => document.getElementById('lbProjectInfo').textContent === p, saved);
@@ -117,7 +106,6 @@ test('start-up shows the splash, then the main window; New, Save As, Open and th
     const about = page.locator('.host-form[data-kind="about"]');
     await about.waitFor({ timeout: 30_000 });
     await page.waitForFunction(() => document.querySelector('.about-picture')?.complete);
-    await snap(page, 'about');
     await about.locator('.about-picture').click();
     await about.waitFor({ state: 'detached', timeout: 30_000 });
 

@@ -113,7 +113,6 @@ test('texts on the cover and page 2 and a linked logo reach the published book',
   assert.equal(await dialog.locator('.host-form-title').textContent(), 'Add Logo');
   assert.equal(await dialog.locator('input[name="edtURL"]').inputValue(), 'http://');
   assert.equal(await dialog.locator('fieldset[data-control="gbLogo"]').evaluate((e) => e.disabled), true);
-  await page.screenshot({ path: path.join(screens, 'texts-logo-dialog.jpg'), quality: 85 });
   await dialog.locator('[data-control="cbxUseLogo"]').check();
   assert.equal(await dialog.locator('fieldset[data-control="gbLogo"]').evaluate((e) => e.disabled), false);
   await dialog.locator('input[name="edtFileName"]').fill(path.join(sampleFolder, 'logo.png'));

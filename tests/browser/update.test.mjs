@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, snapScreen, startHost, waitFor } from './host.mjs';
+import { launchChromium, startHost, waitFor } from './host.mjs';
 
 const VIEWPORT = { width: 1000, height: 720 };
 const INI = '/download/leafwrightupdate/update.ini';
@@ -81,7 +81,6 @@ test('the Update Center waits without blocking, then shows the news raw and the 
     assert.equal(await dialog.locator('[data-control="tsConnecting"]').isVisible(), true);
     assert.equal(await dialog.locator('[data-control="lblDownloadNow"]').isVisible(), false);
     await waitFor(() => held.length === 1, 'the host to ask the update server');
-    await snapScreen(page, 'update-connecting');
     await dialog.locator('.chrome-close').click();
     await dialog.waitFor({ state: 'detached', timeout: 10_000 });
     // The main window goes on: its menus answer at once.
@@ -103,7 +102,6 @@ test('the Update Center waits without blocking, then shows the news raw and the 
     const link = dialog.locator('[data-control="lblDownloadNow"]');
     assert.equal(await link.isVisible(), true);
     assert.equal(await link.textContent(), 'Download Now');
-    await snapScreen(page, 'update-news');
     assert.equal(fs.readFileSync(path.join(host.folder, 'what is new.xml'), 'utf8'), NEWS_TEXT);
     assert.equal(fs.readFileSync(path.join(host.folder, 'update.ini'), 'utf8'), '[Leafwright]\r\nVersion=1.2.0\r\n');
     await dialog.locator('[data-control="btnOK"]').click();

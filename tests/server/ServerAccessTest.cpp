@@ -110,6 +110,8 @@ TEST(ServerAccess, ServesOnlyFilesInsideTheServedFolders) {
         {"/secret.txt", 404},
         {"/leafwright", 404},
         {"/media?path=%2Fetc%2Fpasswd", 403},
+        {"/media?path=%2Fno%2Fsuch%2Ffile", 403},   // the same answer: existence is not told
+        {"/media?path=%2Fetc", 403},
         {"/media?path=../secret.txt", 400},
         {"/bridge?movie=editor", 400},          // sockets only
     };

@@ -8,6 +8,12 @@ import { displayName, fileAddress, learnProgramFolder } from '/web/editor/progra
 
 const EMPTY_AFTER_MS = 700;
 
+// Inside the editor's picker form the page takes the editor's root size, so that it scales with it
+// (tokens.css grows the root on a 4K screen; a frame's own width would not).
+if (window.parent !== window) {
+  document.documentElement.style.fontSize = getComputedStyle(window.parent.document.documentElement).fontSize;
+}
+
 const params = new URLSearchParams(location.search);
 learnProgramFolder(`${params.get('program') ?? ''}/flmres.dat`);
 const controlBars = params.get('movie') === 'ControlBarForm';

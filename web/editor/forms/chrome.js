@@ -1,6 +1,7 @@
 // The dialog chrome shared by every host form: a title strip (left cap, stretched middle, right
 // cap, icon, title, close button), side borders and a bottom strip drawn from the CommonForm
 // images; the dialog opens centred and is dragged by its title strip.
+import { uiScale } from '../shell/scale.js';
 
 const SKIN = '/skin/PublishSkin/CommonForm/';
 export const CHROME = {
@@ -74,7 +75,7 @@ function makeDraggable(frame, title) {
   title.addEventListener('pointerdown', (event) => {
     if (event.button !== 0 || event.target.closest('.chrome-close')) return;
     const start = frame.getBoundingClientRect();
-    if (event.clientY - start.top > CHROME.dragZone) return;
+    if (event.clientY - start.top > CHROME.dragZone * uiScale()) return;
     const dx = event.clientX - start.left;
     const dy = event.clientY - start.top;
     title.setPointerCapture(event.pointerId);

@@ -2,6 +2,9 @@
 // progress dialog (status line, bar, Cancel) and the embed-code dialog (copy, open folder).
 import { registerFormRenderer } from './modalLayer.js';
 import { UI_TO_PAGE } from '../uiVocabulary.js';
+import { useStyles } from './styles.js';
+
+useStyles('/web/editor/forms/publish.css');
 
 function button(name, caption, onClick) {
   const element = document.createElement('button');

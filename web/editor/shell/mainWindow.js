@@ -62,9 +62,11 @@ class PopupMenu {
   showUnder(anchor) {
     PopupMenu.hideAll();
     const box = anchor.getBoundingClientRect();
-    this.element.style.left = `${Math.round(box.left)}px`;
     this.element.style.top = `${Math.round(box.bottom)}px`;
     this.element.hidden = false;
+    // Under its button, but never past the window's right edge (Help sits near it).
+    const left = Math.min(box.left, document.documentElement.clientWidth - this.element.offsetWidth - 2);
+    this.element.style.left = `${Math.max(0, Math.round(left))}px`;
   }
 
   hide() {

@@ -172,7 +172,7 @@ export class DesignTab {
       element('option', { value: 'color', text: 'Colour' }),
       element('option', { value: 'tile', text: 'Picture, tiled' }),
       element('option', { value: 'stretch', text: 'Picture, stretched' }));
-    const choose = element('button', { type: 'button', class: 'design-button', name: `${target.key}File`, text: 'Picture…', title: 'Choose a picture file' });
+    const choose = element('button', { type: 'button', class: 'design-button', name: `${target.key}File`, text: 'My own picture…', title: 'Choose a picture file of your own' });
     const fileName = element('span', { class: 'design-file', text: '' });
     const gallery = element('button', { type: 'button', class: 'design-button design-gallery', name: `${target.key}Gallery`, text: '▦',
       title: 'Choose from the installed pictures', 'aria-label': `${target.caption}: choose from the installed pictures` });

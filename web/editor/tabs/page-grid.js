@@ -2,17 +2,32 @@
 // screen (and a row or two around them) in the document: a book of 2,000 pages costs what one
 // screen of pages costs. The caller draws a cell; the grid places, keeps and drops cells as the
 // box scrolls or changes size.
+import { uiScale } from '../shell/scale.js';
 
 export class PageGrid {
   // `scroller`: the scrolling box; `list`: the element inside it that holds the cells (its height
   // is set to the whole list's); `renderCell(index)` returns a new element for cell `index`.
+  // Sizes are CSS pixels at the editor's usual root size; they follow its scale (shell/scale.js).
   constructor({ scroller, list, cellWidth, cellHeight, gap = 8, overscanRows = 2, renderCell }) {
-    Object.assign(this, { scroller, list, cellWidth, cellHeight, gap, overscanRows, renderCell });
+    Object.assign(this, { scroller, list, overscanRows, renderCell });
+    this.baseSize = { cellWidth, cellHeight, gap };
     this.count = 0;
     this.cells = new Map(); // index -> element on screen
     this.frame = 0;
     this.scroller.addEventListener('scroll', () => this.schedule());
     new ResizeObserver(() => this.schedule()).observe(this.scroller);
+  }
+
+  get cellWidth() {
+    return this.baseSize.cellWidth * uiScale();
+  }
+
+  get cellHeight() {
+    return this.baseSize.cellHeight * uiScale();
+  }
+
+  get gap() {
+    return this.baseSize.gap * uiScale();
   }
 
   get columns() {

@@ -13,6 +13,7 @@ import { pageLinkRow } from './pageLink.js';
 import { PageMusicChoice, pageMusicRow } from './pageMusic.js';
 
 import { fileAddress } from '../programFiles.js';
+import { uiScale } from '../shell/scale.js';
 
 const SEPARATOR = '###';
 const DRAG_THRESHOLD = 5;
@@ -473,7 +474,7 @@ export class PagesTab {
     const pageHeight = Number(setting?.getAttribute('PageHt')) || 600;
     const { picture, movie, caption } = describePage(page);
     const photo = photoOf(page);
-    const scale = Math.min(1, 260 / pageHeight);
+    const scale = Math.min(1, 260 / pageHeight) * uiScale();
     const sheet = element('div', { class: 'preview-sheet', id: 'previewSheet' });
     sheet.style.width = `${pageWidth * scale}px`;
     sheet.style.height = `${pageHeight * scale}px`;

@@ -10,6 +10,7 @@ import { installStyles } from '/web/player/styles.js';
 import { styleText } from '/web/player/texts.js';
 import { fileAddress } from '../programFiles.js';
 import * as look from './look.js';
+import { uiScale } from '../shell/scale.js';
 
 const DEFAULT_TEXT = { Text: 'Sample Text', FontName: 'Tahoma', FontColor: '10066329', FontSize: '12', Bold: 'False',
   Italic: 'False', UnderLine: 'False', Strike: 'False', TextAlign: 'left', URL: '', BookType: '' };
@@ -225,7 +226,7 @@ export class TextsEditor {
     const setting = look.at(doc, 'BookSetting');
     const width = Number(setting?.getAttribute('PageWd')) || 500;
     const height = Number(setting?.getAttribute('PageHt')) || 600;
-    const scale = SHEET_WIDTH / width;
+    const scale = (SHEET_WIDTH * uiScale()) / width;
     this.scale = scale;
     const face = this.face;
     const owner = face.element ?? look.at(doc, face.path);
@@ -382,7 +383,7 @@ export class TextsEditor {
     const doc = this.doc;
     const setting = look.at(doc, 'BookSetting');
     const stage = { width: Number(setting?.getAttribute('SwfWd')) || 900, height: Number(setting?.getAttribute('SwfHt')) || 600 };
-    const scale = SHEET_WIDTH / stage.width;
+    const scale = (SHEET_WIDTH * uiScale()) / stage.width;
     Object.assign(this.stage.style, { width: `${stage.width}px`, height: `${stage.height}px`, transform: `scale(${scale})` });
     Object.assign(this.stageFrame.style, { width: `${stage.width * scale}px`, height: `${stage.height * scale}px` });
     this.stage.style.backgroundColor = look.colorText(look.at(doc, 'Background')?.getAttribute('Color') ?? 0x303030);
