@@ -54,9 +54,15 @@ function(lw_test folder)
   endforeach()
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(${name} PRIVATE
-    LW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LW_PROGRAM_DIR="${LW_PROGRAM_DIR}"
-    LW_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
+  # The checkout's paths reach the tests through one generated file, never the command line, so
+  # the test objects do not depend on where the checkout is.
+  if(NOT TARGET lw_test_paths)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/TestPaths.cpp.in ${CMAKE_BINARY_DIR}/TestPaths.cpp @ONLY)
+    add_library(lw_test_paths STATIC ${CMAKE_BINARY_DIR}/TestPaths.cpp)
+    target_include_directories(lw_test_paths PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+  endif()
+  target_link_libraries(${name} PRIVATE lw_test_paths)
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -234,9 +234,9 @@ void TPageCommands::RefreshImagePages(TProject& project) {
     progress.Show();
     progress.SetPercent(0);
     lw::RefreshImagePages(project, setup_.tempFolder, ProgressCallbacks());
+    RefreshDocumentPages(project, setup_.programFolder / kPdfRendererName, ProgressCallbacks(), keptCopies_.get());
     if (keptCopies_)
         keptCopies_->Trim();
-    RefreshDocumentPages(project, setup_.programFolder / kPdfRendererName, ProgressCallbacks());
     progress.Hide();
     progress.SetText("");
 }

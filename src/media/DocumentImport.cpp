@@ -5,6 +5,7 @@
 #include "media/FileNameParts.h"
 #include "media/ImageResize.h"
 #include "media/ImportPool.h"
+#include "media/WorkingCopyCache.h"
 #include "model/Project.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ DocumentImportOutcome ImportDocumentPages(TProject& project, const fs::path& doc
                     throw;
                 }
                 shelf.Put(renderer);
+                MakeThumbnail(plan.copy); // the page list's small picture
             });
         }
     };
@@ -208,6 +210,7 @@ DocumentImportOutcome ImportDocumentPages(TProject& project, const fs::path& doc
                 }
             }
             fs::remove(plans[static_cast<std::size_t>(i)].copy, error);
+            fs::remove(ThumbnailName(plans[static_cast<std::size_t>(i)].copy), error);
         }
     }
     return outcome;
@@ -250,7 +253,8 @@ void DocumentPageRenderer::Render(const TPhoto& photo, const std::function<Pixel
     renderer.RenderPage(number - 1, FitPage(page, boxFor(page), document, number), output);
 }
 
-void RefreshDocumentPages(TProject& project, const fs::path& renderer, const ImportCallbacks& callbacks) {
+void RefreshDocumentPages(TProject& project, const fs::path& renderer, const ImportCallbacks& callbacks,
+                          WorkingCopyCache* kept) {
     DocumentPageRenderer pages(renderer);
     const int count = project.BookPages->Count();
     for (int i = 0; i < count; ++i) {
@@ -261,7 +265,15 @@ void RefreshDocumentPages(TProject& project, const fs::path& renderer, const Imp
             callbacks.showText("Loading \"" + FileNameOf(photo.PDFFile) + "\" page " + photo.PDFPageFile +
                                ", please wait...");
         try {
-            pages.Render(photo, [](const PdfPageFacts&) { return kImportBox; }, photo.ResizeFileName);
+            const auto render = [&](const fs::path& copy) {
+                pages.Render(photo, [](const PdfPageFacts&) { return kImportBox; }, copy);
+            };
+            if (kept) {
+                kept->MakeCopyOf(photo.PDFFile, photo.PDFPageFile, photo.ResizeFileName, render);
+            } else {
+                render(photo.ResizeFileName);
+                MakeThumbnail(photo.ResizeFileName);
+            }
         } catch (const std::exception& error) {
             if (callbacks.reportError)
                 callbacks.reportError("page " + std::to_string(i + 1) + ": " + error.what());

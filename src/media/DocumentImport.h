@@ -24,6 +24,7 @@ namespace lw {
 class TBookPage;
 class TPhoto;
 class TProject;
+class WorkingCopyCache;
 
 struct DocumentSetup {
     std::filesystem::path renderer;   // the lw_pdfpage program
@@ -87,9 +88,10 @@ private:
 };
 
 // After an open: every document page gets its working copy (already named by
-// RefreshImagePages) rendered again; a page that fails is reported as "page N: ..." and the
-// others go on.
+// RefreshImagePages) and its thumbnail rendered again, or taken from `kept` when the document
+// has not changed since a run kept them there; a page that fails is reported as "page N: ..." and
+// the others go on.
 void RefreshDocumentPages(TProject& project, const std::filesystem::path& renderer,
-                          const ImportCallbacks& callbacks = {});
+                          const ImportCallbacks& callbacks = {}, WorkingCopyCache* kept = nullptr);
 
 } // namespace lw

@@ -43,15 +43,6 @@ std::string PartSuffix() {
     return kPartMark + Hex(random());
 }
 
-void MakeThumbnail(const fs::path& copy) {
-    try {
-        ResizeImageFile(copy, ThumbnailName(copy), ThumbnailBox().width, ThumbnailBox().height, kInterpolationDefault);
-    } catch (const std::exception&) {
-        std::error_code ignored;
-        fs::remove(ThumbnailName(copy), ignored); // never an older page's thumbnail
-    }
-}
-
 } // namespace
 
 PixelSize ThumbnailBox() {
@@ -63,6 +54,15 @@ fs::path ThumbnailName(const fs::path& copy) {
     return name.replace_extension(".thumb.jpg");
 }
 
+void MakeThumbnail(const fs::path& copy) {
+    try {
+        ResizeImageFile(copy, ThumbnailName(copy), ThumbnailBox().width, ThumbnailBox().height, kInterpolationDefault);
+    } catch (const std::exception&) {
+        std::error_code ignored;
+        fs::remove(ThumbnailName(copy), ignored); // never an older page's thumbnail
+    }
+}
+
 void MakeWorkingCopyAndThumbnail(const fs::path& source, const fs::path& copy) {
     ResizeImageFile(source, copy, kImportBox.width, kImportBox.height, kInterpolationDefault);
     MakeThumbnail(copy);
@@ -71,42 +71,66 @@ void MakeWorkingCopyAndThumbnail(const fs::path& source, const fs::path& copy) {
 WorkingCopyCache::WorkingCopyCache(fs::path folder, std::uintmax_t limitBytes)
     : folder_(std::move(folder)), limit_(limitBytes) {}
 
-std::string WorkingCopyCache::KeyName(const fs::path& source, const fs::path& copy) {
+std::string WorkingCopyCache::KeyName(const fs::path& source, const fs::path& copy, std::string_view part) {
     struct stat facts {};
     std::error_code error;
     const fs::path absolute = fs::absolute(source, error);
     if (error || ::stat(absolute.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode))
         return {};
     const std::string extension = LowerAscii(copy.extension().string());
-    const std::string key = absolute.lexically_normal().string() + '\0' + std::to_string(facts.st_size) + '\0' +
-                            std::to_string(facts.st_mtim.tv_sec) + '.' + std::to_string(facts.st_mtim.tv_nsec) +
-                            '\0' + std::to_string(kImportBox.width) + 'x' + std::to_string(kImportBox.height) +
-                            '\0' + extension;
+    std::string key = absolute.lexically_normal().string() + '\0' + std::to_string(facts.st_size) + '\0' +
+                      std::to_string(facts.st_mtim.tv_sec) + '.' + std::to_string(facts.st_mtim.tv_nsec) + '\0' +
+                      std::to_string(kImportBox.width) + 'x' + std::to_string(kImportBox.height) + '\0' + extension;
+    if (!part.empty()) // a name of its own for each part, unlike any made without one
+        key += std::string(1, '\0') + "part " + std::string(part);
     return Hex(Fnv1a(key, 0xcbf29ce484222325ull)) + Hex(Fnv1a(key, 0x84222325cbf29ce4ull)) + extension;
+}
+
+// Copies a kept copy and its thumbnail into place; false when none is kept under the name.
+bool WorkingCopyCache::TakeKept(const std::string& name, const fs::path& copy) {
+    if (name.empty())
+        return false;
+    std::error_code error;
+    const fs::path kept = folder_ / name;
+    const fs::path keptThumbnail = ThumbnailName(kept);
+    if (!fs::copy_file(kept, copy, fs::copy_options::overwrite_existing, error) ||
+        !fs::copy_file(keptThumbnail, ThumbnailName(copy), fs::copy_options::overwrite_existing, error))
+        return false;
+    const auto now = fs::file_time_type::clock::now(); // recently used
+    fs::last_write_time(kept, now, error);
+    fs::last_write_time(keptThumbnail, now, error);
+    ++hits_;
+    return true;
+}
+
+// Keeps a copy just made, when its source did not change while it was read (the name was taken
+// before) and it has its thumbnail.
+void WorkingCopyCache::KeepMade(const std::string& name, const fs::path& source, std::string_view part,
+                                const fs::path& copy) {
+    ++decodes_;
+    std::error_code error;
+    if (name.empty() || KeyName(source, copy, part) != name || !fs::exists(ThumbnailName(copy), error))
+        return;
+    Keep(ThumbnailName(copy), ThumbnailName(folder_ / name));
+    Keep(copy, folder_ / name); // last: a kept copy always has its thumbnail
 }
 
 void WorkingCopyCache::MakeCopy(const fs::path& source, const fs::path& copy) {
     const std::string name = KeyName(source, copy);
-    std::error_code error;
-    if (!name.empty()) {
-        const fs::path kept = folder_ / name;
-        const fs::path keptThumbnail = ThumbnailName(kept);
-        if (fs::copy_file(kept, copy, fs::copy_options::overwrite_existing, error) &&
-            fs::copy_file(keptThumbnail, ThumbnailName(copy), fs::copy_options::overwrite_existing, error)) {
-            const auto now = fs::file_time_type::clock::now(); // recently used
-            fs::last_write_time(kept, now, error);
-            fs::last_write_time(keptThumbnail, now, error);
-            ++hits_;
-            return;
-        }
-    }
+    if (TakeKept(name, copy))
+        return;
     MakeWorkingCopyAndThumbnail(source, copy);
-    ++decodes_;
-    // Only a source that did not change while it was read is kept under the name taken before.
-    if (!name.empty() && KeyName(source, copy) == name && fs::exists(ThumbnailName(copy), error)) {
-        Keep(ThumbnailName(copy), ThumbnailName(folder_ / name));
-        Keep(copy, folder_ / name); // last: a kept copy always has its thumbnail
-    }
+    KeepMade(name, source, {}, copy);
+}
+
+void WorkingCopyCache::MakeCopyOf(const fs::path& source, std::string_view part, const fs::path& copy,
+                                  const std::function<void(const fs::path& copy)>& make) {
+    const std::string name = KeyName(source, copy, part);
+    if (TakeKept(name, copy))
+        return;
+    make(copy);
+    MakeThumbnail(copy);
+    KeepMade(name, source, part, copy);
 }
 
 void WorkingCopyCache::Keep(const fs::path& copy, const fs::path& kept) {

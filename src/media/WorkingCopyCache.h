@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace lw {
 
@@ -21,6 +23,9 @@ std::filesystem::path ThumbnailName(const std::filesystem::path& copy);
 // Makes `copy` from `source` fitted into the import box, and its thumbnail from the copy. Throws
 // like ResizeImageFile; a thumbnail that cannot be made only means the page list shows the copy.
 void MakeWorkingCopyAndThumbnail(const std::filesystem::path& source, const std::filesystem::path& copy);
+// Makes the thumbnail of a copy made another way (a document page's rendering). Never throws: a
+// thumbnail that cannot be made is removed, so the page list shows the copy itself.
+void MakeThumbnail(const std::filesystem::path& copy);
 
 class WorkingCopyCache {
 public:
@@ -36,6 +41,11 @@ public:
     // ResizeImageFile. Safe on several threads at once and with other processes sharing the folder.
     void MakeCopy(const std::filesystem::path& source, const std::filesystem::path& copy);
 
+    // The same for a copy made some other way from one part of `source` (`part`: a document's
+    // page number, for example): `make(copy)` writes the copy, whose thumbnail is made here.
+    void MakeCopyOf(const std::filesystem::path& source, std::string_view part, const std::filesystem::path& copy,
+                    const std::function<void(const std::filesystem::path& copy)>& make);
+
     // Removes the least recently used kept copies until the folder holds at most the limit, and
     // leftovers of copies being kept by a process that stopped.
     void Trim();
@@ -47,9 +57,13 @@ public:
 
     // The name a copy of `source` (as it is now) is kept under, with the extension of `copy`; empty
     // when the source cannot be looked at.
-    static std::string KeyName(const std::filesystem::path& source, const std::filesystem::path& copy);
+    static std::string KeyName(const std::filesystem::path& source, const std::filesystem::path& copy,
+                               std::string_view part = {});
 
 private:
+    bool TakeKept(const std::string& name, const std::filesystem::path& copy);
+    void KeepMade(const std::string& name, const std::filesystem::path& source, std::string_view part,
+                  const std::filesystem::path& copy);
     void Keep(const std::filesystem::path& copy, const std::filesystem::path& kept);
 
     std::filesystem::path folder_;

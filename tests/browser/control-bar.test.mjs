@@ -134,6 +134,10 @@ test('a bar and a set with zoom reach the published book', async () => {
   await book.locator('.lw-goto').fill('3');
   await book.locator('.lw-goto').press('Enter');
   await waitFor(async () => (await book.locator('.lw-page-number').textContent()) === '3-4 / 6', 'pages 3 and 4');
+  // With a bar button focused, the arrows still turn the book.
+  await book.locator('.lw-bar .lw-help').focus();
+  await book.keyboard.press('ArrowLeft');
+  await waitFor(async () => (await book.locator('.lw-page-number').textContent()) === '1-2 / 6', 'pages 1 and 2');
   await book.screenshot({ path: path.join(screens, 'control-bar-round-gold.jpg'), quality: 85 });
   assert.deepEqual(errors, []);
   await book.close();

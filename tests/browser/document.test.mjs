@@ -83,10 +83,12 @@ test('a document added from the Pages tab becomes three pages, in the editor and
   const captions = await page.locator('#pageList .page-item .page-caption-box').evaluateAll((boxes) => boxes.map((b) => b.value));
   assert.deepEqual(captions.slice(6), expected);
   await waitFor(async () => (await page.locator('#lbPhotoInfo').textContent())?.includes('9 photos added'), 'the page count');
-  // The thumbnails show the working copies: 300 x 400 points fitted into 800 x 600.
+  // The list shows the pages' thumbnails made beside their working copies (300 x 400 points
+  // fitted into 800 x 600, then into the 200 x 150 thumbnail box).
   await waitFor(async () => (await page.locator('#pageList .page-item img').evaluateAll(
-    (images) => images.slice(6).filter((image) => image.complete && image.naturalWidth === 450).length)) === 3,
-  'three thumbnails of 450 x 600');
+    (images) => images.slice(6).filter((image) => image.complete && image.naturalHeight === 150 &&
+      image.src.includes('.thumb.jpg')).length)) === 3,
+  'three thumbnails 150 high');
 
   // Published as an HTML book: the pages are in it, rendered at PhotoQuality 900.
   await page.locator('button.main-tab[data-tab="2"]').click();

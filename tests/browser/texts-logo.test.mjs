@@ -20,10 +20,11 @@ let browser;
 let server;
 let page;
 let sampleFolder;
+let project;
 
 before(async () => {
   sampleFolder = fs.mkdtempSync(path.join(buildDir, 'test-tmp', 'texts-logo-'));
-  const project = path.join(sampleFolder, 'Texts Book.lwr');
+  project = path.join(sampleFolder, 'Texts Book.lwr');
   execFileSync(path.join(buildDir, 'tools', 'lw_sample'), [path.join(process.cwd(), 'samples', 'photos'), project]);
   execFileSync('convert', ['-size', '240x120', 'gradient:#c0392b-#f39c12', '-font', '/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf',
     '-gravity', 'center', '-fill', 'white', '-pointsize', '40', '-annotate', '0', 'LOGO', path.join(sampleFolder, 'logo.png')]);
@@ -222,4 +223,35 @@ test('texts on the cover and page 2 and a linked logo reach the published book',
   assert.equal(await book.locator('#lw-book').getAttribute('data-lw-view'), view);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('the Pages tab shows a page\'s texts and its "Texts…" button opens them on the Design tab', async () => {
+  await page.locator('button.main-tab[data-tab="0"]').click();
+  await page.locator('#pageList .page-item').nth(1).click();
+  // Page 2's text from the test above, drawn read-only over the preview in its style.
+  const shown = page.locator('#previewTexts .lw-text').filter({ hasText: 'Tram 28' });
+  assert.equal(await shown.evaluate((e) => getComputedStyle(e).fontStyle), 'italic');
+  await page.locator('#btnPageTexts').click();
+  await page.locator('button.main-tab[data-tab="1"][aria-selected="true"]').waitFor();
+  assert.equal(await page.locator('#textFace').inputValue(), 'page1');
+  await waitFor(() => page.locator('#textsSection').evaluate((e) => {
+    const box = e.getBoundingClientRect();
+    return box.top >= 0 && box.top < window.innerHeight / 2;
+  }), 'the texts section scrolled into view');
+  assert.equal(await page.locator('#textSheet .texts-item').filter({ hasText: 'Tram 28' }).count(), 1);
+
+  await addText('page1', 'Harbour at dusk', { font: 'Tahoma', size: 18, color: '#203040', toggles: [], align: 'right', drag: [10, 120] });
+  // The host holds it on page 2: File > Save, then the saved project.
+  const before = fs.statSync(project).mtimeMs;
+  await page.locator('#btnFile').click();
+  await page.locator('#pmFile [data-item="miSave"]').click();
+  await waitFor(() => fs.statSync(project).mtimeMs !== before, 'the project saved');
+  const pages = fs.readFileSync(project, 'utf8').split('<TBookPage').slice(1);
+  assert.ok(pages[1].includes('Harbour at dusk') && pages[1].includes('Tram 28'), 'both texts on page 2');
+  assert.ok(!pages[0].includes('Harbour at dusk') && !pages[2].includes('Harbour at dusk'), 'on no other page');
+
+  // Back on the Pages tab the new text shows over the preview too.
+  await page.locator('button.main-tab[data-tab="0"]').click();
+  await page.locator('#previewTexts .lw-text').filter({ hasText: 'Harbour at dusk' }).waitFor();
+  await page.locator('#pagePreview').screenshot({ path: path.join(screens, 'pages-preview-texts.jpg'), quality: 85 });
 });

@@ -3,6 +3,7 @@
 #include "media/DocumentImport.h"
 #include "media/ImageResize.h"
 #include "media/PdfProtocol.h"
+#include "media/WorkingCopyCache.h"
 #include "media/MediaTestTools.h"
 #include "media/PdfFixtures.h"
 #include "model/Project.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace lw {
@@ -84,6 +86,7 @@ TEST(DocumentImport, ThreePagesBecomeThreePagesInOrderWithCaptionsCopiesAndLinks
     EXPECT_EQ(percents, (std::vector<int>{33, 66, 100}));
     EXPECT_THAT(texts, ::testing::Contains("Rendering page 2 of 3 of \"Spring Brochure.pdf\", please wait..."));
     const std::vector<PixelSize> sizes{{424, 600}, {800, 565}, {600, 600}};
+    const std::vector<PixelSize> thumbnails{{106, 150}, {200, 141}, {150, 150}};
     const std::string guid = project.BookPages->Items(1)->Photo->PDFGuid;
     EXPECT_EQ(guid.size(), 38u);
     for (int i = 0; i < 3; ++i) {
@@ -100,11 +103,59 @@ TEST(DocumentImport, ThreePagesBecomeThreePagesInOrderWithCaptionsCopiesAndLinks
         EXPECT_EQ(fs::path(photo.ResizeFileName), folder / "Temp" / ("Spring Brochure_" + photo.GUID + ".jpg"));
         EXPECT_EQ(ImageFileSize(photo.ResizeFileName), sizes[static_cast<std::size_t>(i)]);
         ExpectColourNear(QuarterColour(photo.ResizeFileName), lwtest::PdfPageColour(i));
+        // The page list's small picture beside the copy.
+        EXPECT_EQ(ImageFileSize(ThumbnailName(photo.ResizeFileName)), thumbnails[static_cast<std::size_t>(i)]);
     }
     EXPECT_NE(project.BookPages->Items(1)->Photo->GUID, project.BookPages->Items(2)->Photo->GUID);
     EXPECT_EQ(project.BookPages->Items(1)->Photo->URL, "");
     EXPECT_EQ(project.BookPages->Items(2)->Photo->URL, "https://example.com/offer");
     EXPECT_EQ(project.BookPages->Items(3)->Photo->URL, ""); // two links: none chosen
+}
+
+// Reopening: the pages of a document that has not changed come from the kept copies (no renderer
+// needed), each page its own; a changed document is rendered again.
+TEST(DocumentImport, AReopenedDocumentTakesItsPagesFromTheKeptCopiesUntilItChanges) {
+    TestFolder folder("doc-reopen");
+    const fs::path pdf = folder / "catalogue.pdf";
+    MakePdf(pdf, {{595, 842, {}}, {842, 595, {}}, {500, 500, {}}});
+    TProject project;
+    ImportDocumentPages(project, pdf, SetupIn(folder));
+    ASSERT_EQ(project.BookPages->Count(), 3);
+    WorkingCopyCache kept(folder / "kept");
+    const fs::path missingRenderer = folder / "nowhere" / kPdfRendererName;
+    std::vector<std::string> errors;
+    ImportCallbacks callbacks;
+    callbacks.reportError = [&](const std::string& message) { errors.push_back(message); };
+    const auto copyOf = [&](int i) { return fs::path(project.BookPages->Items(i)->Photo->ResizeFileName); };
+    const auto removeCopies = [&] {
+        for (int i = 0; i < 3; ++i) {
+            fs::remove(copyOf(i));
+            fs::remove(ThumbnailName(copyOf(i)));
+        }
+    };
+
+    removeCopies();
+    RefreshDocumentPages(project, kRenderer, callbacks, &kept); // the first run keeps them
+    EXPECT_EQ(kept.Decodes(), 3);
+    std::vector<lwtest::Bytes> rendered;
+    for (int i = 0; i < 3; ++i)
+        rendered.push_back(lwtest::ReadBytes(copyOf(i)));
+
+    removeCopies();
+    RefreshDocumentPages(project, missingRenderer, callbacks, &kept); // the next: nothing rendered
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(kept.Hits(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lwtest::ReadBytes(copyOf(i)), rendered[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(fs::exists(ThumbnailName(copyOf(i))));
+    }
+
+    fs::last_write_time(pdf, fs::last_write_time(pdf) + std::chrono::seconds(5));
+    RefreshDocumentPages(project, missingRenderer, callbacks, &kept);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0], HasSubstr("is missing"));
+    EXPECT_EQ(kept.Hits(), 3);
 }
 
 TEST(DocumentImport, ABadDocumentIsRefusedNamingItAndTheReasonAndAddsNothing) {
@@ -174,11 +225,17 @@ TEST(DocumentImport, CancelBetweenPagesKeepsThePagesMadeSoFar) {
     EXPECT_EQ(outcome.pageCount, 12);
     ASSERT_EQ(project.BookPages->Count(), 2);
     EXPECT_EQ(project.BookPages->Items(1)->Photo->Caption, "long \u2013 page 2");
-    // Only the two pages' copies stay in the temporary folder.
-    int copies = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "Temp"))
-        ++copies;
-    EXPECT_EQ(copies, 2);
+    // Only the two pages' copies and their thumbnails stay in the temporary folder.
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder / "Temp"))
+        kept.push_back(entry.path());
+    std::vector<fs::path> expected;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path copy = project.BookPages->Items(i)->Photo->ResizeFileName;
+        expected.push_back(copy);
+        expected.push_back(ThumbnailName(copy));
+    }
+    EXPECT_THAT(kept, ::testing::UnorderedElementsAreArray(expected));
 }
 
 // Stand-ins for a renderer that a hostile document has broken: the host survives each one with

@@ -69,14 +69,15 @@ export function projectText({ pageFiles, coverFile, backFile, title = 'Test Book
 }
 
 // Publishes a book into `folder`: images, project, package NAME.swf and page NAME.html.
+// `pageSize` ({ width, height }) draws the page images smaller than the 800 x 1000 default.
 export async function publishBook(folder, {
-  name = 'Book', pageCount = 5, distinctImages = pageCount, settings = '', blankPages = [], ...look
+  name = 'Book', pageCount = 5, distinctImages = pageCount, settings = '', blankPages = [], pageSize, ...look
 } = {}) {
   await mkdir(folder, { recursive: true });
   const images = [];
   for (let i = 0; i < Math.min(distinctImages, pageCount); ++i) {
     const file = path.join(folder, `page${i + 1}.jpg`);
-    await drawPage(file, String(i + 1), i);
+    await drawPage(file, String(i + 1), i, pageSize);
     images.push(file);
   }
   const pageFiles = Array.from({ length: pageCount }, (_, i) => (blankPages.includes(i + 1) ? null : images[i % images.length]));

@@ -4,7 +4,7 @@
 
 import { PackageError } from './bytes.js';
 import { chooseBookFile, showError, showLoading } from './messages.js';
-import { HEAD_READ, PackageReader, TRAILER_LENGTH } from './package.js';
+import { HEAD_READ, PackageReader, TAIL_READ } from './package.js';
 import { FileSource, RangeSource } from './source.js';
 
 export async function boot(root) {
@@ -18,7 +18,7 @@ export async function boot(root) {
       source = new FileSource(file);
     } else {
       stopLoading = showLoading(root);
-      source = await RangeSource.open(new URL(packageName, location.href).href, TRAILER_LENGTH, HEAD_READ);
+      source = await RangeSource.open(new URL(packageName, location.href).href, TAIL_READ, HEAD_READ);
     }
     const reader = await PackageReader.open(source);
     const engine = runEngine(await reader.engineText(), source.name);

@@ -24,16 +24,7 @@ export class FaceView {
 
   // The resources this face needs; the page asks for them together with its neighbours'.
   wanted() {
-    const list = [];
-    const { background, photo } = this.face;
-    if (background.useFile && background.resource && background.resource.type) list.push(background.resource);
-    if (photo && photo.resource && photo.resource.type) list.push(photo.resource);
-    if (this.face.kind === 'thumbs') {
-      for (const page of listedPages(this.book.pages)) {
-        if (page.photo && page.photo.resource && page.photo.resource.type) list.push(page.photo.resource);
-      }
-    }
-    return list; // a movie reads its own bytes when it starts
+    return wantedResources(this.face, this.book);
   }
 
   // Fills the face in; resolves when its images are drawn (or have failed).
@@ -116,6 +107,21 @@ export class FaceView {
     note.textContent = text;
     this.element.append(note);
   }
+}
+
+// The resources a face draws: its background file, its picture and, for the thumbnail page, the
+// listed pages' pictures. A movie reads its own bytes when it starts.
+export function wantedResources(face, book) {
+  const list = [];
+  const { background, photo } = face;
+  if (background.useFile && background.resource && background.resource.type) list.push(background.resource);
+  if (photo && photo.resource && photo.resource.type) list.push(photo.resource);
+  if (face.kind === 'thumbs') {
+    for (const page of listedPages(book.pages)) {
+      if (page.photo && page.photo.resource && page.photo.resource.type) list.push(page.photo.resource);
+    }
+  }
+  return list;
 }
 
 export function withAlpha(color, alpha) {

@@ -8,7 +8,8 @@ const LIFT = 0.08; // how far the corner rises during an animated turn, of the p
 
 export class Flipbook {
   // `faceView(i)` gives the FaceView of face i; `onView(view)` is told every new view and
-  // `onLift()` every time a leaf starts to move (a turn, a drag or a lifted corner).
+  // `onLift(target)` every time a leaf starts to move towards a view (a turn, a drag or a lifted
+  // corner), before the faces of that view are asked for.
   constructor({ layout, pageWidth, pageHeight, flipTime, faceView, onView, onTurnStart, onLift }) {
     this.layout = layout;
     this.w = pageWidth;
@@ -173,7 +174,7 @@ export class Flipbook {
   // Lays out the faces for a turn: the leaf carries the current side's face and, on its back,
   // the face that lands on the other side; the slot under the leaf shows the target's face.
   begin(target, corner) {
-    this.onLift();
+    this.onLift(target);
     const forward = target > this.view;
     const now = this.layout.facesOfView(this.view);
     const next = this.layout.facesOfView(target);

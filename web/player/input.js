@@ -117,7 +117,11 @@ const KEYS = {
 export function attachKeys({ target, current, last, navigate }) {
   const onKey = (event) => {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
-    if (event.target.closest && event.target.closest('input, textarea, select, .lw-noflip')) return;
+    const on = (selector) => Boolean(event.target.closest?.(selector));
+    // Keys stay with what takes them: fields, movies and open cards. On a button or a link (the
+    // bar's, a text's) Space and Enter press it while the arrows still turn the book.
+    if (on('input, textarea, select, .lw-movie, .lw-help-card, .lw-notice')) return;
+    if ((event.key === ' ' || event.key === 'Enter') && on('button, a, [role="button"]')) return;
     const move = KEYS[event.key];
     if (!move) return;
     event.preventDefault();

@@ -6,6 +6,7 @@ export class MediaFiles {
   constructor(addressOf) {
     this.addressOf = addressOf;
     this.urls = new Map(); // path -> Promise of an address
+    this.holders = new Map(); // path -> how many pages hold it
   }
 
   load(resources) {
@@ -29,12 +30,26 @@ export class MediaFiles {
     return new Uint8Array(await response.arrayBuffer());
   }
 
-  forget(resources) {
-    for (const r of resources) if (r) this.urls.delete(r.path);
+  // Pages near the reader hold their files; one no page holds any longer is let go.
+  hold(resources) {
+    for (const r of resources) this.holders.set(r.path, (this.holders.get(r.path) || 0) + 1);
+  }
+
+  release(resources) {
+    for (const r of resources) {
+      const left = (this.holders.get(r.path) || 0) - 1;
+      if (left > 0) {
+        this.holders.set(r.path, left);
+      } else {
+        this.holders.delete(r.path);
+        this.urls.delete(r.path);
+      }
+    }
   }
 
   close() {
     this.urls.clear();
+    this.holders.clear();
   }
 }
 

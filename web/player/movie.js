@@ -166,7 +166,8 @@ export class MovieShelf {
     this.w = pageWidth;
     this.h = pageHeight;
     this.bytes = bytes;
-    this.pages = new Map(); // face index -> { resource, still, showProblem, showNote, failed, noPicture }
+    this.pages = new Map(); // face index -> { resource, still, showProblem, showNote, failed, noPicture }, for faces near the reader
+    this.remembered = new Map(); // face index -> { failed, noPicture } of forgotten faces whose movie had a problem
     this.movies = new Map(); // face index -> Movie, for movie pages near the reader
     this.muted = false; // the book's sound button: movies are heard only while it is on
   }
@@ -180,13 +181,22 @@ export class MovieShelf {
   // A face view shows a movie page: `still` is its canvas for stills, `showProblem(reason)` puts
   // a note on the page instead of the movie, `showNote(reason)` one under a movie that plays unseen.
   addPage(index, resource, still, showProblem, showNote = () => {}) {
-    const known = this.pages.get(index);
+    const known = this.pages.get(index) || this.remembered.get(index);
     const page = { resource, still, showProblem, showNote, failed: known ? known.failed : null, noPicture: known ? known.noPicture : null };
     this.pages.set(index, page);
     if (page.failed) showProblem(page.failed);
     else if (page.noPicture) showNote(page.noPicture);
     const movie = this.movies.get(index);
     if (movie) movie.page = page;
+  }
+
+  // The face has left the reader's neighbourhood: its page is forgotten (a problem is kept, so
+  // that the page shows it at once when it comes back).
+  forgetPage(index) {
+    const page = this.pages.get(index);
+    if (!page) return;
+    if (page.failed || page.noPicture) this.remembered.set(index, { failed: page.failed, noPicture: page.noPicture });
+    this.pages.delete(index);
   }
 
   // A view has settled: the movies in it play at their place, the near ones rest paused and hidden,

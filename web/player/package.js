@@ -7,6 +7,9 @@ import { PACKAGE_MARKER, PackageError, asciiAt, bigEndian32, littleEndian32, utf
 export const TRAILER_LENGTH = 4 + PACKAGE_MARKER.length;
 // The first read covers the player movie, the engine (about 150 KiB) and usually the project text too.
 export const HEAD_READ = 256 * 1024;
+// The first read at the end covers the trailer and, in most books, the resources published last:
+// the control bar's buttons and pictures, the scene effect and the logo.
+export const TAIL_READ = 192 * 1024;
 
 export class PackageReader {
   constructor(source, head, dataEnd) {

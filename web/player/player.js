@@ -10,12 +10,12 @@ import { toggleHelp, showNotice } from './barPanels.js';
 import { BESIDE_MOVIE_SET, BUILT_IN_SET, readButtonSet } from './buttonSet.js';
 import { ControlBar } from './controls.js';
 import { SceneEffect, readEffect } from './effect.js';
-import { FaceView } from './faces.js';
+import { FaceView, wantedResources } from './faces.js';
 import { Flipbook } from './flipbook.js';
 import { ForeignButtons, ForeignEffect, lookDescription } from './foreignLook.js';
 import { attachInput, attachKeys } from './input.js';
 import { drawLogo } from './logo.js';
-import { HEAD_READ, PackageReader, TRAILER_LENGTH } from './package.js';
+import { HEAD_READ, PackageReader, TAIL_READ } from './package.js';
 import { MovieShelf, isMovie } from './movie.js';
 import { Playback, readPlayback } from './playback.js';
 import { readProject } from './project.js';
@@ -28,7 +28,7 @@ import { Zoom } from './zoom.js';
 // Opens the package at a web address inside `root` (the editor's preview); movies play through
 // the program folder's copy of the playing component.
 export async function openBook(root, url, { movieBase = new URL('/web/ruffle/', location.href).href } = {}) {
-  const source = await RangeSource.open(url, TRAILER_LENGTH, HEAD_READ);
+  const source = await RangeSource.open(url, TAIL_READ, HEAD_READ);
   const reader = await PackageReader.open(source);
   return startBook({ root, reader, movieBase });
 }
@@ -82,38 +82,48 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
     if (!views.has(index)) {
       const { photo } = layout.faces[index];
       const addMovie = (still, showProblem, showNote) => movies.addPage(index, photo.resource, still, showProblem, showNote);
-      views.set(index, new FaceView(layout.faces[index], resources, bookInfo, addMovie));
+      const made = new FaceView(layout.faces[index], resources, bookInfo, addMovie);
+      resources.hold(made.wanted());
+      views.set(index, made);
     }
     const view = views.get(index);
     view.load();
     return view;
   };
+  const facesOf = (view) => {
+    const { left, right } = layout.facesOfView(view);
+    return [left, right].filter((i) => i !== null);
+  };
   const facesNear = (view) => {
     const indices = [];
     for (const v of [view, view + 1, view - 1]) {
       if (v < 0 || v >= layout.viewCount) continue;
-      const { left, right } = layout.facesOfView(v);
-      for (const i of [left, right]) if (i !== null && !indices.includes(i)) indices.push(i);
+      for (const i of facesOf(v)) if (!indices.includes(i)) indices.push(i);
     }
     return indices;
   };
-  // Asks for the resources of the view and its neighbours together, so that neighbouring
-  // resources in the package are read with one request.
-  // Pages this many views away from the reader give their pictures back.
+  // Pages this many views away from the reader give their pictures back (and their movie pages
+  // leave the shelf), so what the book holds does not grow with the pages visited.
   const KEEP_VIEWS = 4;
   const forgetFar = (view) => {
-    for (const [index, faceView] of views) {
+    for (const [index, far] of views) {
       if (Math.abs(layout.viewOfFace(index) - view) <= KEEP_VIEWS) continue;
-      resources.forget(faceView.wanted());
+      resources.release(far.wanted());
+      movies.forgetPage(index);
       views.delete(index);
     }
   };
+  // Asks for the resources of faces not yet shown together, so that neighbouring resources in
+  // the package are read with one request.
+  const loadFaces = (indices, more = []) => {
+    const wanted = indices.flatMap((i) => (views.has(i) ? [] : wantedResources(layout.faces[i], bookInfo)));
+    resources.load([...wanted, ...more]);
+  };
+  // The view and its neighbours.
   const prepare = (view) => {
     forgetFar(view);
     const near = facesNear(view);
-    const wanted = near.flatMap((i) => (views.has(i) ? [] : new FaceView(layout.faces[i], resources, bookInfo).wanted()));
-    if (stageResource) wanted.push(stageResource);
-    resources.load(wanted);
+    loadFaces(near, stageResource ? [stageResource] : []);
     for (const i of near) faceView(i);
   };
 
@@ -152,7 +162,10 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
       settleMovies(view);
       playback?.viewShown(view);
     },
-    onLift: () => movies.turning(),
+    onLift: (target) => {
+      loadFaces(facesOf(target)); // a far turn reads only the pages it lands on
+      movies.turning();
+    },
     onTurnStart: (target, duration) => {
       const { left, right } = layout.facesOfView(target);
       movies.preload([left, right].filter((i) => i !== null));

@@ -1,6 +1,9 @@
 // Loads the book's resources (page images, backgrounds) from the package's resource block, each
 // by its place and size, only when asked for. Neighbouring resources asked for together are read
-// with one request; each resource becomes an object URL kept until the book closes.
+// with one request; each resource becomes an object URL. The pages near the reader hold theirs
+// (several pages may hold the same one: a page and the thumbnail page); a URL no page holds any
+// longer is revoked. URLs asked for without a holder (the bar, the stage, the logo) stay until
+// the book closes.
 
 import { PackageError } from './bytes.js';
 
@@ -27,6 +30,7 @@ export class ResourceLoader {
     this.length = length;
     this.urls = new Map(); // "position:size" -> Promise of an object URL
     this.raw = new Map(); // "position:size" -> Promise of the bytes, for resources that are not pictures
+    this.holders = new Map(); // "position:size" -> how many pages hold it
   }
 
   key(resource) {
@@ -88,14 +92,28 @@ export class ResourceLoader {
     return this.read(this.base + resource.position, resource.size);
   }
 
-  // Lets the resources go (their pages are far from the reader now); they are read again if needed.
-  forget(resources) {
+  // A page near the reader holds its resources until it lets them go again.
+  hold(resources) {
     for (const r of resources) {
-      const url = this.urls.get(this.key(r));
-      if (!url) continue;
-      url.then((u) => URL.revokeObjectURL(u), () => {});
-      this.urls.delete(this.key(r));
-      this.raw.delete(this.key(r));
+      const key = this.key(r);
+      this.holders.set(key, (this.holders.get(key) || 0) + 1);
+    }
+  }
+
+  // The page is far from the reader now: the resources no other page holds are revoked (and read
+  // again if needed).
+  release(resources) {
+    for (const r of resources) {
+      const key = this.key(r);
+      const left = (this.holders.get(key) || 0) - 1;
+      if (left > 0) {
+        this.holders.set(key, left);
+        continue;
+      }
+      this.holders.delete(key);
+      this.urls.get(key)?.then((u) => URL.revokeObjectURL(u), () => {});
+      this.urls.delete(key);
+      this.raw.delete(key);
     }
   }
 
@@ -103,6 +121,7 @@ export class ResourceLoader {
     for (const url of this.urls.values()) url.then((u) => URL.revokeObjectURL(u), () => {});
     this.urls.clear();
     this.raw.clear();
+    this.holders.clear();
   }
 }
 

@@ -11,6 +11,7 @@ import { PageGrid } from './page-grid.js';
 import { PageMovies } from './page-movies.js';
 import { pageLinkRow } from './pageLink.js';
 import { PageMusicChoice, pageMusicRow } from './pageMusic.js';
+import { drawPageTexts, pageTextsButton } from './pageTexts.js';
 
 import { fileAddress } from '../programFiles.js';
 import { uiScale } from '../shell/scale.js';
@@ -483,7 +484,9 @@ export class PagesTab {
       pageMusicRow(photo, {
         onChange: (useMusic, file) => this.setMusic(this.selected, useMusic, file),
         onChoose: () => this.musicChoice.ask(this.pages[this.selected]),
-      }));
+      }),
+      pageTextsButton(this.bridge, this.selected));
+    drawPageTexts(sheet, page, pageWidth, pageHeight, scale);
     if (movie && photo) {
       const frame = element('div', { class: 'preview-frame preview-movie-frame', id: 'previewMovie' });
       Object.assign(frame.style, { left: '0', top: '0', width: '100%', height: '100%' });

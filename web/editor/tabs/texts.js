@@ -16,6 +16,8 @@ const DEFAULT_TEXT = { Text: 'Sample Text', FontName: 'Tahoma', FontColor: '1006
   Italic: 'False', UnderLine: 'False', Strike: 'False', TextAlign: 'left', URL: '', BookType: '' };
 const SHEET_WIDTH = 340; // the face is shown this wide in the tab
 const ALIGNMENTS = ['left', 'center', 'right'];
+// Asks the texts editor to show a face (`detail.face`, an id of `textFaces`).
+export const OPEN_TEXTS_EVENT = 'lw-open-texts';
 
 function make(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
@@ -51,7 +53,7 @@ function textList(doc, face) {
 }
 
 // A text element of the copy as the player's styling reads it.
-function textStyle(node) {
+export function textStyle(node) {
   const number = (name, fallback) => (Number.isFinite(Number(node.getAttribute(name))) && node.hasAttribute(name) ? Number(node.getAttribute(name)) : fallback);
   return {
     text: node.getAttribute('Text') ?? '',
@@ -84,7 +86,23 @@ export class TextsEditor {
     this.build(root);
     for (const name of ['d2f_LoadProject', 'd2f_BtnAddPhotoFileClick', 'd2f_respLoadStyleFile']) this.bridge.listen(name, () => this.render());
     this.bridge.listen('d2f_LogoChange', (...args) => this.logoChanged(args));
+    document.addEventListener(OPEN_TEXTS_EVENT, (event) => this.showFace(event.detail.face));
     this.render();
+  }
+
+  // Chooses a face (the Pages tab's "Texts…" button) and scrolls the section into view once its
+  // tab shows; the host may refuse the tab, so it stops looking after a few seconds.
+  showFace(faceId) {
+    if (!this.doc || !textFaces(this.doc).some((face) => face.id === faceId)) return;
+    this.faceId = faceId;
+    this.selected = -1;
+    this.render();
+    let frames = 180;
+    const reveal = () => {
+      if (this.element.getClientRects().length) this.element.scrollIntoView({ block: 'start' });
+      else if (--frames > 0) requestAnimationFrame(reveal);
+    };
+    reveal();
   }
 
   get doc() {
