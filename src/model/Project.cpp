@@ -108,6 +108,7 @@ const TClassInfo& TPhoto::StaticClass() {
         Property<&TPhoto::UseMusic>("UseMusic"),
         Property<&TPhoto::PhotoDuration>("PhotoDuration"),
         Property<&TPhoto::DurationType>("DurationType"),
+        Property<&TPhoto::MusicStreamInfo>("MusicStreamInfo"),
     });
     return info;
 }

@@ -109,10 +109,13 @@ public:
     std::string URL;
     std::string URLTarget = "_blank";
     std::string Caption;   // wide
-    std::string MusicFile; // wide
+    std::string MusicFile; // wide: the page's own music, played while the page shows
     bool UseMusic = false;
     std::int32_t PhotoDuration = 0;
     std::int32_t DurationType = 0;
+    // Where MusicFile lies in the published package; last in the table, so files written before
+    // it keep their order and older files (without it) load with 0, 0.
+    std::unique_ptr<TStreamInfo> MusicStreamInfo;
 };
 
 // A text element. FontSize has a rule: a negative size is ignored (the old size stays).

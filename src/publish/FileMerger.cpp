@@ -107,6 +107,13 @@ void TFileMerger::CollectResources(std::uint64_t playerLength) {
     std::error_code ignored;
     if (p.Logo->UseLogo && !p.Logo->FileName.empty() && std::filesystem::is_regular_file(p.Logo->FileName, ignored))
         AddResourceFile(p.Logo->FileName, *p.Logo->StreamInfo, "logo");
+    // The pages' own music comes last, so a book without it is laid out as before and every
+    // other file keeps its place.
+    for (int i = 0; i < p.BookPages->Count(); ++i) {
+        TPhoto& photo = *p.BookPages->Items(i)->Photo;
+        if (photo.UseMusic)
+            AddResourceFile(photo.MusicFile, *photo.MusicStreamInfo, "page " + std::to_string(i + 1) + " music");
+    }
 
     // The block and the package must fit their 32-bit fields; checked before anything changes
     // (the project document's length is added once it is made).

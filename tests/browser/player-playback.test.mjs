@@ -1,7 +1,8 @@
 // The book player playing as set, in a real browser: auto play turns the pages by itself and stops
 // at the end with "No Loop" or starts again with "Auto Loop", a click pauses it; the book's music
-// starts at the first click from the package's bytes (read by range), and a damaged track leaves
-// the book silent without an error.
+// starts at the first click from the package's bytes (read by range), a page's own music takes its
+// place while that page shows, and a damaged track leaves the book (or the page) silent without an
+// error.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { writeFile } from 'node:fs/promises';
@@ -133,6 +134,81 @@ describe('music and flip sound', () => {
     await page.locator('.lw-music').click();
     assert.equal(await page.evaluate(() => document.querySelector('audio[data-lw-music]').muted), true);
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a page with its own music plays it while it shows; the book\'s music goes on after', async () => {
+    const bookTune = path.join(folder, 'book-tune.mp3');
+    const pageTune = path.join(folder, 'page-tune.mp3');
+    const brokenTune = path.join(folder, 'page-broken.mp3');
+    await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=440:duration=10', '-ac', '1', '-b:a', '48k', bookTune]);
+    await run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=660:duration=5', '-ac', '1', '-b:a', '48k', pageTune]);
+    await writeFile(brokenTune, Buffer.from('ID3 not a stream '.repeat(40)));
+    const name = 'Page Music';
+    // Views: cover, pages 1-2, pages 3-4, pages 5-6, back cover.
+    const book = await publishBook(path.join(folder, 'page-music'), {
+      name, pageCount: 6, settings: 'UseFlipSound="False"',
+      audios: `<Audios><TAudio SrcFileName="${bookTune}" UseMusic="True"/></Audios>`,
+      pagePhotoAttributes: {
+        3: `UseMusic="True" MusicFile="${pageTune}"`,
+        4: `UseMusic="False" MusicFile="${bookTune}"`,
+        5: `UseMusic="True" MusicFile="${brokenTune}"`,
+      },
+    });
+    const page = await openBook(book, name);
+    const sound = () => page.evaluate(() => {
+      const of = (kind) => {
+        const element = document.querySelector(`audio[data-lw-music="${kind}"]`);
+        return element && { track: element.dataset.lwTrack, paused: element.paused, muted: element.muted,
+          time: element.currentTime, duration: element.duration, blob: element.src.startsWith('blob:') };
+      };
+      return { book: of('book'), page: of('page'), pageState: document.querySelector('#lw-book').dataset.lwPageMusic };
+    });
+    const waitSound = (what, check) => page.waitForFunction(check, null, { timeout: 15000 }).catch(async () => {
+      throw new Error(`${what}: ${JSON.stringify(await sound())}`);
+    });
+    const turn = async (view) => {
+      await page.locator('.lw-next').click();
+      await page.waitForFunction((v) => document.querySelector('#lw-book').dataset.lwView === String(v), view);
+    };
+
+    await turn(1);
+    await waitSound('the book\'s music plays', () => document.querySelector('#lw-book').dataset.lwMusic === 'playing');
+    assert.equal((await sound()).page, null, 'pages 1-2 have no music of their own');
+    await page.waitForTimeout(400);
+
+    await turn(2);
+    await waitSound('page 3\'s music plays', () => document.querySelector('#lw-book').dataset.lwPageMusic === 'playing');
+    let now = await sound();
+    assert.equal(now.page.track, 'page-tune.mp3');
+    assert.equal(now.page.paused, false);
+    assert.equal(now.page.blob, true, 'read from the package');
+    assert.ok(now.page.duration > 4.5 && now.page.duration < 5.5, `page track duration ${now.page.duration}`);
+    assert.equal(now.book.paused, true, 'the book\'s music waits');
+    const bookTime = now.book.time;
+    assert.ok(bookTime > 0.1, `the book's music had played ${bookTime} s`);
+    // The music button mutes both.
+    await page.locator('.lw-music').click();
+    now = await sound();
+    assert.deepEqual([now.book.muted, now.page.muted], [true, true]);
+    await page.locator('.lw-music').click();
+
+    // Page 5's track cannot be played: that page is silent, and nothing is said.
+    await turn(3);
+    await waitSound('page 5 is silent', () => document.querySelector('#lw-book').dataset.lwPageMusic === 'unplayable');
+    now = await sound();
+    assert.equal(now.page.track, 'page-broken.mp3');
+    assert.equal(now.book.paused, true);
+
+    await turn(4);
+    await waitSound('the book\'s music goes on', () => document.querySelector('audio[data-lw-music="book"]')?.paused === false);
+    now = await sound();
+    assert.equal(now.page, null);
+    assert.equal(now.pageState, 'off');
+    assert.ok(now.book.time >= bookTime, `the book's music goes on from ${bookTime} s, not from the start (${now.book.time} s)`);
+    assert.equal(now.book.muted, false);
+    assert.deepEqual(page.errors, []);
+    assert.equal(await page.locator('.lw-message-box').count(), 0);
     await page.close();
   });
 

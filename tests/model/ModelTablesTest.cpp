@@ -133,9 +133,10 @@ TEST(ModelTables, ForEachObjectReachesEveryPackagePlace) {
         if (dynamic_cast<TStreamInfo*>(&object))
             ++streamInfos;
     });
-    // Stage, covers (background and photo each), thumbnail and contents pages, one track, the
-    // control bar (two backgrounds and its own), scene effect, logo, and two per page.
-    EXPECT_EQ(streamInfos, 1 + 2 + 2 + 1 + 1 + 1 + 3 + 1 + 1 + 2 * 2);
+    // Stage, covers (background, photo and the photo's music each), thumbnail and contents pages,
+    // one track, the control bar (two backgrounds and its own), scene effect, logo, and three per
+    // page (background, photo, the photo's music).
+    EXPECT_EQ(streamInfos, 1 + 3 + 3 + 1 + 1 + 1 + 3 + 1 + 1 + 3 * 2);
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(order[0], "TProject");
     EXPECT_EQ(order[1], "TBackground");

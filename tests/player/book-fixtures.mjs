@@ -41,15 +41,17 @@ export async function drawPage(file, label, index, { width = 800, height = 1000 
 // `pageBackground` and `stageBackground` are Background elements; a page file of null is a blank page.
 // `look` holds more of the project's attributes and elements (the thumbnail and contents pages are
 // left out unless it asks for them); `audios` is the Audios element (music tracks); `photoAttributes`
-// go on every page's Photo, `coverTexts` is the front cover's Texts element.
+// go on every page's Photo and `pagePhotoAttributes[N]` on page N's only, `coverTexts` is the front
+// cover's Texts element.
 export function projectText({ pageFiles, coverFile, backFile, title = 'Test Book', settings = '',
   pageBackground = '', stageBackground = '<Background Color="2763306" Alpha="10"/>',
   projectAttributes = 'UseThumbPage="False"', titleAttributes = '', elements = '', audios = '<Audios/>',
-  photoAttributes = '', coverTexts = '' }) {
+  photoAttributes = '', pagePhotoAttributes = {}, coverTexts = '' }) {
   const photo = (file, more = '') => (file
     ? `<Photo SrcFileName="${file}" ModifiedFileName="${file}" FileType="photo" Caption="${path.basename(file)}" ${more}/>`
     : '<Photo/>');
-  const pages = pageFiles.map((file) => `<TBookPage>${pageBackground}${photo(file, photoAttributes)}</TBookPage>`).join('\n    ');
+  const attributesOf = (number) => [photoAttributes, pagePhotoAttributes[number]].filter(Boolean).join(' ');
+  const pages = pageFiles.map((file, i) => `<TBookPage>${pageBackground}${photo(file, attributesOf(i + 1))}</TBookPage>`).join('\n    ');
   return `<?xml version="1.0" encoding="UTF-8"?>
 <Project ${projectAttributes}>
   ${stageBackground}

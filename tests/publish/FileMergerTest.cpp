@@ -131,6 +131,10 @@ TEST(FileMerger, StoresEveryObjectsFileInTableOrder) {
     p.SceneEffect->SrcFileName = book.Media("snow.swf", 600);
     p.Logo->UseLogo = true;
     p.Logo->FileName = book.Media("logo.png", 700);
+    // A page's own music is stored only when the page uses it, after everything else.
+    p.BookPages->Items(0)->Photo->MusicFile = book.Media("unused-page-music.mp3", 801);
+    p.BookPages->Items(1)->Photo->UseMusic = true;
+    p.BookPages->Items(1)->Photo->MusicFile = book.Media("page-music.mp3", 800);
     book.Merge();
 
     const TPackage package = ReadBack(book);
@@ -153,7 +157,9 @@ TEST(FileMerger, StoresEveryObjectsFileInTableOrder) {
                  {p.ControlButton->TopBackground->StreamInfo.get(), p.ControlButton->TopBackground->SrcFileName},
                  {p.ControlButton->BottomBackground->StreamInfo.get(), p.ControlButton->BottomBackground->SrcFileName},
                  {p.SceneEffect->StreamInfo.get(), p.SceneEffect->SrcFileName},
-                 {p.Logo->StreamInfo.get(), p.Logo->FileName}});
+                 {p.Logo->StreamInfo.get(), p.Logo->FileName},
+                 {page(1)->Photo->MusicStreamInfo.get(), page(1)->Photo->MusicFile}});
+    EXPECT_EQ(page(0)->Photo->MusicStreamInfo->Size, 0u) << "an unused page music file is not stored";
 
     // The embedded project carries the same places as the project in memory.
     WriteBytes(book.folder / "embedded.lwr", package.ProjectXml);
@@ -163,6 +169,8 @@ TEST(FileMerger, StoresEveryObjectsFileInTableOrder) {
     EXPECT_EQ(embedded.Logo->StreamInfo->Size, 700u);
     EXPECT_EQ(embedded.BookPages->Items(1)->Photo->StreamInfo->Position, page(1)->Photo->StreamInfo->Position);
     EXPECT_EQ(embedded.Audios->Items(1)->StreamInfo->Size, 401u);
+    EXPECT_EQ(embedded.BookPages->Items(1)->Photo->MusicStreamInfo->Position, page(1)->Photo->MusicStreamInfo->Position);
+    EXPECT_EQ(embedded.BookPages->Items(1)->Photo->MusicStreamInfo->Size, 800u);
 }
 
 TEST(FileMerger, SameBackgroundOnEveryPageIsStoredOncePerObject) {
@@ -324,6 +332,16 @@ TEST(FileMerger, FailuresLeaveNoHalfWrittenPackage) {
         {"music file is a folder",
          [](TBook& b) { b.project.Audios->Items(0)->SrcFileName = b.folder.Path().string(); },
          [](const TBook& b) { return "music track 1: Cannot open \"" + b.folder.Path().string() + "\": Is a directory"; },
+         false},
+        {"page music missing",
+         [](TBook& b) {
+             TPhoto& photo = *b.project.BookPages->Items(0)->Photo;
+             photo.UseMusic = true;
+             photo.MusicFile = (b.folder / "gone.mp3").string();
+         },
+         [](const TBook& b) {
+             return "page 1 music: Cannot open \"" + (b.folder / "gone.mp3").string() + "\": No such file or directory";
+         },
          false},
         {"project file as a background changes when the project is saved",
          [](TBook& b) { b.project.Background->SrcFileName = b.project.FileName; },

@@ -1,8 +1,9 @@
 // How a book plays by itself and sounds: auto play with its loop option, the book's music (first
-// track with UseMusic, looping) behind a music button, and a flip sound on every turn. Sound
-// starts at the reader's first gesture (browsers refuse it before); a track that cannot be played
-// leaves the book silent without a message. Auto play pauses at any action of the reader and
-// while the tab is hidden.
+// track with UseMusic, looping), a page's own music in place of it while that page shows, one
+// music button that mutes both, and a flip sound on every turn. Sound starts at the reader's
+// first gesture (browsers refuse it before); a track that cannot be played leaves the book (or
+// the page) silent without a message. Auto play pauses at any action of the reader and while the
+// tab is hidden.
 
 // Reads what playing needs from the project text; missing values take the project's defaults.
 export function readPlayback(text) {
@@ -18,19 +19,24 @@ export function readPlayback(text) {
     const value = attr(element, name, null);
     return value === null ? fallback : value.toLowerCase() === 'true';
   };
+  // A music file stored in the package: its name, and its place given by the stream info.
+  const storedTrack = (element, fileName, infoName) => {
+    const file = attr(element, fileName, '');
+    const info = child(element, infoName);
+    const size = Math.round(number(info, 'Size', 0));
+    if (!file || size <= 0) return null;
+    return { name: file.split(/[\\/]/).pop(), position: Math.round(number(info, 'Position', 0)), size, type: 'audio/mpeg' };
+  };
   const setting = child(root, 'BookSetting');
   const tracks = [...(child(root, 'Audios')?.children ?? [])].filter((node) => node.nodeName === 'TAudio');
   const track = tracks.find((node) => bool(node, 'UseMusic', true) && attr(node, 'SrcFileName', ''));
-  let music = null;
-  if (track) {
-    const info = child(track, 'StreamInfo');
-    const size = Math.round(number(info, 'Size', 0));
-    if (size > 0) {
-      music = { name: attr(track, 'SrcFileName', '').split(/[\\/]/).pop(), position: Math.round(number(info, 'Position', 0)),
-        size, type: 'audio/mpeg' };
-    }
-  }
+  const music = track ? storedTrack(track, 'SrcFileName', 'StreamInfo') : null;
   const pages = [...(child(root, 'BookPages')?.children ?? [])].filter((node) => node.nodeName === 'TBookPage');
+  // Each page's own music (by page, from the first): its Photo's MusicFile when UseMusic is set.
+  const pageMusic = pages.map((page) => {
+    const photo = child(page, 'Photo');
+    return bool(photo, 'UseMusic', false) ? storedTrack(photo, 'MusicFile', 'MusicStreamInfo') : null;
+  });
   return {
     autoPlay: Math.round(number(setting, 'PlayType', 1)) === 0,
     loop: Math.round(number(setting, 'LoopType', 1)) === 0,
@@ -40,6 +46,7 @@ export function readPlayback(text) {
     useFlipSound: bool(setting, 'UseFlipSound', true),
     flipSoundSynMusic: bool(setting, 'FlipSoundSynMusic', true),
     music,
+    pageMusic,
   };
 }
 
@@ -70,22 +77,28 @@ function playFlipSound(context) {
 
 export class Playback {
   // `navigate(view)` turns the book; `current()` and `last()` give the views; `musicUrl(resource)`
-  // resolves to a playable address of the track's bytes; `onState(action, on)` tells the control
-  // bar when auto play ("autoPlay") starts or stops and when the sound ("music") is muted;
-  // `onMuted(muted)` tells the book's movie pages.
-  constructor({ root, settings, navigate, current, last, musicUrl, onState = () => {}, onMuted = () => {} }) {
+  // resolves to a playable address of the track's bytes; `pageMusicOf(view)` gives the own music
+  // of a page the view shows, or null; `onState(action, on)` tells the control bar when auto play
+  // ("autoPlay") starts or stops and when the sound ("music") is muted; `onMuted(muted)` tells
+  // the book's movie pages.
+  constructor({ root, settings, navigate, current, last, musicUrl, pageMusicOf = () => null, onState = () => {},
+    onMuted = () => {} }) {
     this.root = root;
     this.settings = settings;
     this.navigate = navigate;
     this.current = current;
     this.last = last;
     this.musicUrl = musicUrl;
+    this.pageMusicOf = pageMusicOf;
     this.onState = onState;
     this.onMuted = onMuted;
     this.playing = false;
     this.timer = null;
     this.muted = false;
-    this.audio = null;
+    this.audio = null; // the book's music
+    this.bookReady = false; // its address is set
+    this.pageAudio = null; // the own music of the page on show
+    this.pageKey = null; // which track that is ("position:size"), null for none
     this.context = null;
     this.gestured = false;
     // Any action of the reader pauses auto play (the bar's own play button excepted) and is the
@@ -105,9 +118,27 @@ export class Playback {
     if (settings.autoPlay) this.play();
   }
 
-  // The view on show now: auto play waits its time, then turns.
-  viewShown() {
+  // The view on show now: auto play waits its time, then turns; the music follows its pages.
+  viewShown(view) {
     if (this.playing) this.schedule();
+    this.followView(view ?? this.current());
+  }
+
+  // A page with its own music plays that in place of the book's, which pauses where it is and
+  // goes on when no page of the view has music. The same track on the next view plays on.
+  followView(view) {
+    if (!this.gestured) return;
+    const track = this.pageMusicOf(view);
+    const key = track ? `${track.position}:${track.size}` : null;
+    if (key === this.pageKey) return;
+    this.stopPageMusic();
+    this.pageKey = key;
+    if (track) {
+      this.audio?.pause();
+      this.startPageMusic(track);
+    } else {
+      this.resumeBook();
+    }
   }
 
   turnStarted() {
@@ -177,22 +208,42 @@ export class Playback {
       this.context = null;
     }
     this.startMusic();
+    this.followView(this.current());
+  }
+
+  // A looping audio element of the book, for the book's music ("book") or a page's ("page").
+  makeAudio(kind, track) {
+    const audio = new Audio();
+    audio.loop = true;
+    audio.muted = this.muted;
+    audio.dataset.lwMusic = kind;
+    audio.dataset.lwTrack = track.name;
+    this.root.append(audio);
+    return audio;
   }
 
   async startMusic() {
     if (!this.settings.music || this.audio) return;
-    this.audio = new Audio();
-    this.audio.loop = true;
-    this.audio.dataset.lwMusic = 'book';
+    this.audio = this.makeAudio('book', this.settings.music);
     this.audio.addEventListener('error', () => this.silence());
-    this.root.append(this.audio);
     try {
       this.audio.src = await this.musicUrl(this.settings.music);
-      this.audio.muted = this.muted;
-      await this.audio.play();
-      this.root.dataset.lwMusic = 'playing';
+      this.bookReady = true;
+      await this.resumeBook();
     } catch {
       this.silence();
+    }
+  }
+
+  // The book's music plays on, unless a page's own music has its place or it cannot be played.
+  async resumeBook() {
+    if (!this.audio || !this.bookReady || this.pageKey !== null || this.root.dataset.lwMusic === 'unplayable') return;
+    try {
+      await this.audio.play();
+      if (this.pageKey === null) this.root.dataset.lwMusic = 'playing';
+    } catch (error) {
+      // Paused again before it started (a page with music came): not a fault of the track.
+      if (error?.name !== 'AbortError') this.silence();
     }
   }
 
@@ -202,9 +253,42 @@ export class Playback {
     this.audio?.pause();
   }
 
+  async startPageMusic(track) {
+    const audio = this.makeAudio('page', track);
+    this.pageAudio = audio;
+    this.root.dataset.lwPageMusic = 'loading';
+    // Only the element still on show may speak for the page.
+    const unplayable = () => {
+      if (this.pageAudio !== audio) return;
+      this.root.dataset.lwPageMusic = 'unplayable';
+      audio.pause();
+    };
+    audio.addEventListener('error', unplayable);
+    try {
+      const address = await this.musicUrl(track);
+      if (this.pageAudio !== audio) return;
+      audio.src = address;
+      await audio.play();
+      if (this.pageAudio === audio) this.root.dataset.lwPageMusic = 'playing';
+    } catch {
+      unplayable();
+    }
+  }
+
+  stopPageMusic() {
+    const audio = this.pageAudio;
+    if (!audio) return;
+    this.pageAudio = null;
+    audio.pause();
+    audio.removeAttribute('src');
+    audio.remove();
+    this.root.dataset.lwPageMusic = 'off';
+  }
+
   setMuted(muted) {
     this.muted = muted;
     if (this.audio) this.audio.muted = muted;
+    if (this.pageAudio) this.pageAudio.muted = muted;
     this.root.dataset.lwMuted = String(muted);
     this.onMuted(muted);
     this.onState('music', muted);
@@ -214,6 +298,7 @@ export class Playback {
     this.clearTimer();
     for (const type of ['pointerdown', 'wheel', 'keydown']) window.removeEventListener(type, this.onAction, true);
     document.removeEventListener('visibilitychange', this.onVisibility);
+    this.stopPageMusic();
     if (this.audio) {
       this.audio.pause();
       this.audio.removeAttribute('src');

@@ -200,7 +200,8 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
   if (!project.downloadUrl) hidden.push('download');
   const hasMovies = layout.faces.some((face) => isMovie(face.photo?.resource));
   const buttons = await buttonSet;
-  if (playing && !playing.music && !playing.useFlipSound && !hasMovies && !buttons.movie) hidden.push('music');
+  const hasPageMusic = Boolean(playing?.pageMusic.some(Boolean));
+  if (playing && !playing.music && !hasPageMusic && !playing.useFlipSound && !hasMovies && !buttons.movie) hidden.push('music');
   bar = new ControlBar({
     set: buttons.set,
     hints: controlBar.hints,
@@ -271,6 +272,7 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
     current: () => book.queuedOrCurrent(),
     last: () => layout.viewCount - 1,
     musicUrl: (resource) => resources.url(resource),
+    pageMusicOf: (view) => pageMusicOf(layout, playing.pageMusic, view),
     onState: (action, on) => bar.setActive(action, on),
     onMuted: (muted) => {
       movies.setMuted(muted);
@@ -294,6 +296,17 @@ async function showBook({ root, project, resources, movieBase, keys: useKeys = t
       root.replaceChildren();
     },
   };
+}
+
+// The own music of the pages a view shows: the left page's first, then the right one's.
+function pageMusicOf(layout, pageMusic, view) {
+  const { left, right } = layout.facesOfView(view);
+  for (const index of [left, right]) {
+    const face = index === null ? null : layout.faces[index];
+    const track = face?.kind === 'page' ? pageMusic[face.number - 1] : null;
+    if (track) return track;
+  }
+  return null;
 }
 
 // The project's control-button set: { set, movie }. A set made elsewhere gives its movie's bytes

@@ -1,7 +1,7 @@
 // The Pages tab: the book's pages between its covers, with thumbnails of the working copies, their
 // captions, adding photos and blank pages, selecting several pages (shift/ctrl), deleting them,
 // moving them by dragging or by keyboard (one place, a screen, or to either end), jumping to a
-// page number, and placing a page's picture on its page. Only the pages on screen are in the
+// page number, placing a page's picture on its page, and a page's link and own music. Only the pages on screen are in the
 // document (page-grid.js), so a book of 2,000 pages scrolls like a short one. The host owns the
 // project; this tab keeps the pages it was last sent and reports every edit with
 // "f2d_PhotoListChange" (page fragments in their project form). Movie pages show a still that
@@ -10,6 +10,7 @@
 import { PageGrid } from './page-grid.js';
 import { PageMovies } from './page-movies.js';
 import { pageLinkRow } from './pageLink.js';
+import { PageMusicChoice, pageMusicRow } from './pageMusic.js';
 import { drawPageTexts, pageTextsButton } from './pageTexts.js';
 
 import { fileAddress } from '../programFiles.js';
@@ -109,7 +110,9 @@ export class PagesTab {
     this.selection = new Set();
     this.loads = 0;
     this.movies = new PageMovies();
+    this.musicChoice = new PageMusicChoice(bridge);
     this.build(root);
+    this.bridge.listen('d2f_SendFilePath2Flash', (file, key) => this.musicChosen(file, key));
     this.bridge.listen('d2f_LoadProject', (xml) => this.load(xml));
     this.bridge.listen('d2f_BtnAddPhotoFileClick', (xml) => this.load(xml, { selectLast: true }));
   }
@@ -245,6 +248,24 @@ export class PagesTab {
     photo.setAttribute('URL', url);
     photo.setAttribute('URLTarget', target);
     this.sendChange('sortChange', 0, this.pages.map(pageFragment).join(SEPARATOR));
+  }
+
+  // The page's own music, sent with the pages as for a caption.
+  setMusic(index, useMusic, file) {
+    const photo = photoOf(this.pages[index]);
+    if (!photo) return;
+    if (photo.getAttribute('UseMusic') === (useMusic ? 'True' : 'False') && (photo.getAttribute('MusicFile') ?? '') === file) return;
+    photo.setAttribute('UseMusic', useMusic ? 'True' : 'False');
+    photo.setAttribute('MusicFile', file);
+    this.sendChange('sortChange', 0, this.pages.map(pageFragment).join(SEPARATOR));
+    if (index === this.selected) this.renderPreview();
+  }
+
+  // The host's file dialog gave a music file for the page it was opened for: the page plays it.
+  musicChosen(file, key) {
+    const page = this.musicChoice.chosen(file, key);
+    const index = page ? this.pages.indexOf(page) : -1;
+    if (index >= 0) this.setMusic(index, true, file);
   }
 
   // Chooses page `index`: alone, or added to / taken from the selection (`toggle`, Ctrl), or the
@@ -459,7 +480,12 @@ export class PagesTab {
     sheet.style.width = `${pageWidth * scale}px`;
     sheet.style.height = `${pageHeight * scale}px`;
     this.preview.append(element('span', { class: 'preview-title', text: `Page ${this.selected + 1}: ${caption}` }), sheet,
-      pageLinkRow(photo, (url, target) => this.setLink(this.selected, url, target)), pageTextsButton(this.bridge, this.selected));
+      pageLinkRow(photo, (url, target) => this.setLink(this.selected, url, target)),
+      pageMusicRow(photo, {
+        onChange: (useMusic, file) => this.setMusic(this.selected, useMusic, file),
+        onChoose: () => this.musicChoice.ask(this.pages[this.selected]),
+      }),
+      pageTextsButton(this.bridge, this.selected));
     drawPageTexts(sheet, page, pageWidth, pageHeight, scale);
     if (movie && photo) {
       const frame = element('div', { class: 'preview-frame preview-movie-frame', id: 'previewMovie' });
