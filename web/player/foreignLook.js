@@ -84,14 +84,10 @@ class LookMovie {
   }
 }
 
-// A scene effect made elsewhere, over the whole book (`root`).
-export class ForeignEffect {
-  constructor({ root, bytes, name, base }) {
-    this.box = document.createElement('div');
-    this.box.className = 'lw-effect lw-effect-movie';
-    this.box.setAttribute('aria-hidden', 'true');
-    root.append(this.box);
-    this.movie = new LookMovie({ base, bytes, name, holder: this.box, className: 'lw-effect-player' });
+// A look movie made elsewhere, in its holder, fitted again when the window changes.
+class ForeignLook {
+  constructor({ holder, bytes, name, base, className }) {
+    this.movie = new LookMovie({ base, bytes, name, holder, className });
     this.started = this.movie.started;
     this.onResize = () => this.movie.fit();
     window.addEventListener('resize', this.onResize);
@@ -104,30 +100,38 @@ export class ForeignEffect {
   close() {
     window.removeEventListener('resize', this.onResize);
     this.movie.close();
+    this.detach();
+  }
+}
+
+// A scene effect made elsewhere, over the whole book (`root`).
+export class ForeignEffect extends ForeignLook {
+  constructor({ root, bytes, name, base }) {
+    const box = document.createElement('div');
+    box.className = 'lw-effect lw-effect-movie';
+    box.setAttribute('aria-hidden', 'true');
+    root.append(box);
+    super({ holder: box, bytes, name, base, className: 'lw-effect-player' });
+    this.box = box;
+  }
+
+  detach() {
     this.box.remove();
   }
 }
 
 // A control-button set made elsewhere, in `bar`'s place (a ControlBar showing the book's own
 // small row).
-export class ForeignButtons {
+export class ForeignButtons extends ForeignLook {
   constructor({ bar, bytes, name, base }) {
+    const box = document.createElement('div');
+    bar.holdMovie(box);
+    super({ holder: box, bytes, name, base, className: 'lw-bar-player' });
     this.bar = bar;
-    this.box = document.createElement('div');
-    bar.holdMovie(this.box);
-    this.movie = new LookMovie({ base, bytes, name, holder: this.box, className: 'lw-bar-player' });
-    this.started = this.movie.started;
-    this.onResize = () => this.movie.fit();
-    window.addEventListener('resize', this.onResize);
+    this.box = box;
   }
 
-  setMuted(muted) {
-    this.movie.setMuted(muted);
-  }
-
-  close() {
-    window.removeEventListener('resize', this.onResize);
-    this.movie.close();
+  detach() {
     this.bar.dropMovie(this.box);
   }
 }
