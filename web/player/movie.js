@@ -58,9 +58,20 @@ const CONFIG = {
   preferredRenderer: 'canvas',
 };
 
+// A movie let go while its sound was still starting: the playing component's audio context is
+// closed under a pending resume(), whose rejection the component never handles. It means nothing
+// to the reader, so it is not reported as an error of the book; any other rejection still is.
+function ignoreClosedMovieSound(event) {
+  const reason = event.reason;
+  if (reason instanceof DOMException && /^AudioContext closed before a pending resume\(\)/.test(reason.message)) {
+    event.preventDefault();
+  }
+}
+
 // The playing component, loaded once per page from `base` (a folder address ending in "/").
 const components = new Map();
 export function loadMovieComponent(base) {
+  if (!components.size) window.addEventListener('unhandledrejection', ignoreClosedMovieSound);
   if (!components.has(base)) {
     const loading = (async () => {
       window.RufflePlayer = window.RufflePlayer || {};
