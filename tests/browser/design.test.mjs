@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, publishHtml, screensFolder, startHost, waitFor } from './host.mjs';
+import { launchChromium, pickColour, publishHtml, screensFolder, startHost, waitFor } from './host.mjs';
 import { settledAt, waitForBook } from '../player/browser-session.mjs';
 import { startStaticServer } from '../player/static-server.mjs';
 
@@ -67,15 +67,6 @@ after(async () => {
   const ended = await host?.stop();
   assert.equal(ended?.code, 0, 'the host ends cleanly on SIGTERM');
 });
-
-// Sets a colour input as a user's pick does (the input, then its change).
-async function pickColour(locator, value) {
-  await locator.evaluate((input, v) => {
-    input.value = v;
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-    input.dispatchEvent(new Event('change', { bubbles: true }));
-  }, value);
-}
 
 async function previewRenders() {
   return Number(await page.locator('#designTab').getAttribute('data-renders'));

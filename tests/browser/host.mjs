@@ -256,3 +256,12 @@ export function nextSentPages(page, request, names) {
     });
   }), [request, names]);
 }
+
+// Sets a colour input as a user's pick does (the input, then its change).
+export async function pickColour(locator, value) {
+  await locator.evaluate((input, v) => {
+    input.value = v;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, value);
+}

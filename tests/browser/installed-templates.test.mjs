@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, openEditor, startHost, waitFor } from './host.mjs';
+import { launchChromium, openEditor, pickColour, startHost, waitFor } from './host.mjs';
 
 const buildDir = process.env.LW_BUILD_DIR;
 let host;
@@ -29,15 +29,6 @@ after(async () => {
   const ended = await host?.stop();
   assert.equal(ended?.code, 0, 'the host ends cleanly on SIGTERM');
 });
-
-// Sets a colour input as a user's pick does (the input, then its change).
-async function pickColour(locator, value) {
-  await locator.evaluate((input, v) => {
-    input.value = v;
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-    input.dispatchEvent(new Event('change', { bubbles: true }));
-  }, value);
-}
 
 function stageColour() {
   return page.evaluate(() => window.leafwright.pagesTab.doc.querySelector('Project > Background')?.getAttribute('Color'));
